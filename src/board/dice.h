@@ -1,0 +1,14 @@
+#pragma once
+
+#include "console/console.h"
+#include "game/records.h"
+
+namespace lexumo {
+
+void loadDieTable(DieTable& dice);
+const std::string& faceText(const DieTable& dice, int die, int face);
+DieDraw drawDie(Console& console);
+DieDraw drawDieStirred(Console& console);
+void discardRandom(Console& console, int count);
+
+}  // namespace lexumo

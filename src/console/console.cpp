@@ -1,0 +1,11 @@
+#include "console.h"
+
+namespace lexumo {
+
+Console::Console(Platform& platform) : platform_(platform) {}
+
+View Console::view() const {
+    return View{screen_, row_, column_, lineEntry_};
+}
+
+}  // namespace lexumo

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "random.h"
+#include "screen.h"
+#include "ticker.h"
+
+namespace lexumo {
+
+constexpr int MAX_LINE_LENGTH = 255;
+constexpr std::size_t TYPE_AHEAD_LIMIT = 65536;  // keys held before more are dropped
+
+// The PC-style text console: screen, keyboard, bell, line entry, the time of
+// day, the ticker and the random generator. Every screen of the game works
+// through it alone, so every screen runs unchanged on the headless twin.
+class Console {
+public:
+    explicit Console(Platform& platform);
+
+    // Text screen.
+    void clearScreen();
+    void setTextWidth(int width);
+    void moveCursor(int row, int column);
+    void setColors(int foreground, std::optional<int> background = {},
+                   std::optional<int> border = {});
+    void putText(std::string_view text);
+    void putLine(std::string_view text = {});
+    void putNumber(float value, bool lineEnd);
+    void putSpaces(int count);
+    void ringBell();
+
+    // Keyboard and line entry.
+    std::string pollKey();
+    std::string readLine(std::string_view prompt);
+    float readNumber(std::string_view prompt);
+
+    // Waiting. `idle` shows the screen and blocks until a key arrives, the
+    // ticker needs attention or the deadline passes; it reads no key.
+    void idle(std::optional<Instant> deadline = {});
+    // Waits `length` without reading a key; keys typed meanwhile stay queued.
+    void pause(Duration length);
+
+    // Clock, ticker and random numbers.
+    std::string clockText();
+    float secondsSinceMidnight();
+    void startTicker(int seconds, std::function<void()> handler);
+    void stopTicker();
+    void checkEvents();
+    void seedRandom(double v) { generator_.seedRandom(v); }
+    float nextRandom() { return random_->nextRandom(); }
+    void useRandom(RandomSource& source) { random_ = &source; }
+    const Generator& generator() const { return generator_; }
+
+    // Ending.
+    [[noreturn]] void endProgram();
+    [[noreturn]] void reportFatalError(
+        std::string_view message,
+        std::source_location where = std::source_location::current());
+
+    // What the console holds, for renderers and tests.
+    const Screen& screen() const { return screen_; }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    int width() const { return screen_.width; }
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    int border() const { return screen_.border; }
+    std::size_t keysWaiting() const { return typeAhead_.size(); }
+    Platform& platform() { return platform_; }
+
+private:
+    void lineEnd();
+    void putChar(unsigned char ch);
+    void takeKeys(std::vector<std::string>& arrived);
+    View view() const;
+    [[noreturn]] void breakProgram();
+    [[noreturn]] void endWithReport();
+
+    Platform& platform_;
+    Screen screen_;
+    int startWidth_ = WIDE_COLUMNS;
+    int row_ = 1;
+    int column_ = 1;
+    int foreground_ = 7;
+    int background_ = 0;
+    bool lineEntry_ = false;
+    std::deque<std::string> typeAhead_;
+    Ticker ticker_;
+    Generator generator_;
+    RandomSource* random_ = &generator_;
+};
+
+// Repeats moveCursor(row, column) and pollKey until a key comes, idling
+// between polls; returns the key.
+std::string waitKey(Console& console, int row, int column);
+
+}  // namespace lexumo

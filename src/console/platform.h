@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen.h"
+
+namespace lexumo {
+
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+using Duration = Clock::duration;
+
+// What the console shows: the cells, where the cursor stands and whether the
+// terminal cursor is to be seen (only during line entry).
+struct View {
+    const Screen& screen;
+    int cursorRow;
+    int cursorColumn;  // may be width + 1: past the edge
+    bool cursorVisible;
+};
+
+// The few services the console needs from the machine. The real terminal and
+// the headless twin for tests are the two realisations.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Monotonic time.
+    virtual Instant now() = 0;
+
+    // Local time of day in hundredths of a second since midnight, 0-8639999.
+    virtual int hundredthsSinceMidnight() = 0;
+
+    // Brings the display up to date with `view`, then blocks until keys
+    // arrive or `deadline` passes (no deadline: until keys arrive). Appends
+    // the keys that arrived, each a pollKey text, to `keys`. Never spins.
+    // May throw ProgramEnd when the program must end (a signal, a lost
+    // terminal).
+    virtual void wait(const View& view, std::optional<Instant> deadline,
+                      std::vector<std::string>& keys) = 0;
+
+    // Brings the display up to date with `view` without waiting.
+    virtual void show(const View& view) = 0;
+
+    // Sounds the bell once.
+    virtual void bell() = 0;
+};
+
+}  // namespace lexumo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lexumo {
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCROLL_ROWS = 24;  // rows 1-24 scroll; row 25 stays put
+constexpr int WIDE_COLUMNS = 80;
+constexpr int NARROW_COLUMNS = 40;
+
+// One character cell: a code page 437 character in palette colours.
+struct Cell {
+    unsigned char ch = ' ';
+    std::uint8_t fg = 7;  // 0-15
+    std::uint8_t bg = 0;  // 0-7
+    bool blink = false;
+    bool operator==(const Cell&) const = default;
+};
+
+// The cell grid of the text screen. It only stores; the console writes it.
+struct Screen {
+    int width = WIDE_COLUMNS;
+    int border = 0;
+    std::array<Cell, SCREEN_ROWS * WIDE_COLUMNS> cells{};
+
+    Cell& at(int row, int column) { return cells[(row - 1) * WIDE_COLUMNS + (column - 1)]; }
+    const Cell& at(int row, int column) const { return cells[(row - 1) * WIDE_COLUMNS + (column - 1)]; }
+    bool operator==(const Screen&) const = default;
+};
+
+// Row `row` as UTF-8 text, `width` cells long, so tests read like pictures.
+std::string rowPicture(const Screen& screen, int row);
+
+// True when any cell of the visible width blinks.
+bool hasBlinkingCell(const Screen& screen);
+
+}  // namespace lexumo

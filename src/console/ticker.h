@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform.h"
+
+namespace lexumo {
+
+constexpr double TICK_RATE = 18.2065;  // system ticks per second
+
+// Ticker period in system ticks for `seconds`: 18 n + round(n / 5), where
+// n / 5 rounds up for remainders 3 and 4. Nothing outside 1-86400.
+std::optional<int> tickerPeriod(int seconds);
+
+// Moment of the `count`th system tick after `start`, never early.
+Instant systemTickMoment(Instant start, long long count);
+
+// The periodic ticker: counts system ticks from the moment it is armed and
+// marks a tick due at every expiry of its period. One mark, not a count.
+class Ticker {
+public:
+    void start(Instant now, int periodTicks, std::function<void()> handler);
+    void stop();
+    bool armed() const { return armed_; }
+
+    // Sets the due mark when an expiry has passed by `now`.
+    void advance(Instant now);
+
+    // Takes the due mark when the handler may run now; the running mark is
+    // set until handlerReturned.
+    bool takeDue();
+    void handlerReturned() { running_ = false; }
+    const std::function<void()>& handler() const { return handler_; }
+
+    // When the ticker next needs attention: the next expiry, or nothing when
+    // disarmed or a delivered-later tick is already marked.
+    std::optional<Instant> nextDeadline() const;
+
+private:
+    Instant start_{};
+    int period_ = 0;
+    long long expiriesSeen_ = 0;
+    bool armed_ = false;
+    bool due_ = false;
+    bool running_ = false;
+    std::function<void()> handler_;
+};
+
+}  // namespace lexumo

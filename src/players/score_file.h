@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "game/records.h"
+
+namespace lexumo {
+
+constexpr const char* SCORE_FILE_NAME = "LEXUMO91.DAT";
+
+// The file's bytes for the roster: one line per player, CR LF after each.
+std::string scoreFileText(const PlayerRoster& roster);
+
+// Replaces LEXUMO91.DAT in the current directory with the standings.
+void writeScoreFile(Console& console, const PlayerRoster& roster);
+
+}  // namespace lexumo

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "game/records.h"
+
+namespace lexumo {
+
+void buildBlockArt(BlockArt& art);
+
+}  // namespace lexumo
