@@ -81,7 +81,7 @@ private:
     void takeKeys(std::vector<std::string>& arrived);
     View view() const;
     [[noreturn]] void breakProgram();
-    [[noreturn]] void endWithReport();
+    [[noreturn]] void endWithReport(int status);
 
     Platform& platform_;
     Screen screen_;

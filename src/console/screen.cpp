@@ -1,0 +1,26 @@
+#include "screen.h"
+
+#include "cp437.h"
+
+namespace lexumo {
+
+std::string rowPicture(const Screen& screen, int row) {
+    std::string picture;
+    for (int column = 1; column <= screen.width; ++column) {
+        appendUtf8(picture, cp437ToUnicode(screen.at(row, column).ch));
+    }
+    return picture;
+}
+
+bool hasBlinkingCell(const Screen& screen) {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= screen.width; ++column) {
+            if (screen.at(row, column).blink) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace lexumo
