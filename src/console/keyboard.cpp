@@ -1,0 +1,60 @@
+#include <algorithm>
+
+#include "console.h"
+
+namespace lexumo {
+
+namespace {
+
+std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+}  // namespace
+
+std::string Console::pollKey() {
+    if (typeAhead_.empty()) return {};
+    std::string key = std::move(typeAhead_.front());
+    typeAhead_.pop_front();
+    return key;
+}
+
+// The ticker is advanced after the wait, so that a loop which never calls
+// checkEvents sleeps on through a tick that is already marked instead of
+// waking for it again and again.
+void Console::idle(std::optional<Instant> deadline) {
+    std::vector<std::string> arrived;
+    platform_.wait(view(), earlier(deadline, ticker_.nextDeadline()), arrived);
+    ticker_.advance(platform_.now());
+    takeKeys(arrived);
+}
+
+void Console::pause(Duration length) {
+    const Instant end = platform_.now() + length;
+    while (platform_.now() < end) idle(end);
+}
+
+void Console::takeKeys(std::vector<std::string>& arrived) {
+    for (std::string& key : arrived) {
+        if (key == "\x03") breakProgram();
+        if (typeAhead_.size() >= TYPE_AHEAD_LIMIT) {
+            ringBell();
+            continue;
+        }
+        typeAhead_.push_back(std::move(key));
+    }
+}
+
+std::string waitKey(Console& console, int row, int column) {
+    for (;;) {
+        console.checkEvents();
+        console.moveCursor(row, column);
+        std::string key = console.pollKey();
+        if (!key.empty()) return key;
+        console.idle();
+    }
+}
+
+}  // namespace lexumo

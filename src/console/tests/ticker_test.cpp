@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/program_end.h"
+#include "console/ticker.h"
+#include "counting_platform.h"
+
+namespace lexumo {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+constexpr Instant START{};
+
+TEST(TickerPeriod, EighteenTicksASecondAndTheFifthsRounded) {
+    struct Case {
+        int seconds;
+        int ticks;
+    };
+    const Case cases[] = {
+        {1, 18},    {2, 36},    {3, 55},          {4, 73},   {5, 91},
+        {6, 109},   {7, 127},   {8, 146},         {9, 164},  {10, 182},
+        {12, 218},  {13, 237},  {180, 3276},      {86399, 1572462},
+        {86400, 1572480},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tickerPeriod(c.seconds), c.ticks) << c.seconds;
+    for (int outside : {0, -1, -6, 86401}) EXPECT_EQ(tickerPeriod(outside), std::nullopt) << outside;
+}
+
+// Tick k lies k x 10000 / 182065 seconds after the start; its moment is the
+// first clock unit that is not before that.
+TEST(SystemTick, MomentIsNeverEarlyAndAtMostOneUnitLate) {
+    for (long long k : {1LL, 2LL, 109LL, 3270LL, 65535LL, 182064LL, 900000LL}) {
+        const long long units = (systemTickMoment(START, k) - START).count();
+        EXPECT_GE(units * 182065, k * 10'000'000'000'000) << k;
+        EXPECT_LT((units - 1) * 182065, k * 10'000'000'000'000) << k;
+    }
+    EXPECT_EQ(systemTickMoment(START, 0), START);
+    EXPECT_EQ(systemTickMoment(START, 1) - START, nanoseconds(54925439));
+}
+
+TEST(SystemTick, NoDriftOverLongSpans) {
+    EXPECT_EQ(systemTickMoment(START, 182065) - START, seconds(10000));
+    EXPECT_EQ(systemTickMoment(START, 18'206'500'000) - START, seconds(1'000'000'000));
+    const Instant later = START + seconds(123);
+    EXPECT_EQ(systemTickMoment(later, 3270) - later, systemTickMoment(START, 3270) - START);
+}
+
+class TickerMarks : public ::testing::Test {
+protected:
+    Ticker ticker;
+    int calls = 0;
+    void SetUp() override { ticker.start(START, 109, [this] { ++calls; }); }
+    Instant expiry(long long n) const { return systemTickMoment(START, 109 * n); }
+};
+
+TEST_F(TickerMarks, FirstTickComesDueOneFullPeriodAfterTheStart) {
+    EXPECT_TRUE(ticker.armed());
+    EXPECT_EQ(ticker.nextDeadline(), expiry(1));
+    ticker.advance(expiry(1) - nanoseconds(1));
+    EXPECT_FALSE(ticker.takeDue());
+    ticker.advance(expiry(1));
+    EXPECT_EQ(ticker.nextDeadline(), std::nullopt);
+    EXPECT_TRUE(ticker.takeDue());
+    ticker.handler()();
+    EXPECT_EQ(calls, 1);
+    ticker.handlerReturned();
+    EXPECT_EQ(ticker.nextDeadline(), expiry(2));
+}
+
+TEST_F(TickerMarks, ExpiriesBeforeDeliveryLeaveOneMark) {
+    ticker.advance(expiry(4));
+    EXPECT_TRUE(ticker.takeDue());
+    ticker.handlerReturned();
+    EXPECT_FALSE(ticker.takeDue());
+    EXPECT_EQ(ticker.nextDeadline(), expiry(5));
+}
+
+TEST_F(TickerMarks, TickDueWhileTheHandlerRunsIsHeldAndGivenOnce) {
+    ticker.advance(expiry(1));
+    ASSERT_TRUE(ticker.takeDue());
+    EXPECT_EQ(ticker.nextDeadline(), std::nullopt);
+    ticker.advance(expiry(6));
+    EXPECT_FALSE(ticker.takeDue());
+    ticker.handlerReturned();
+    // The held tick needs attention at once.
+    EXPECT_LE(ticker.nextDeadline(), expiry(6));
+    ticker.advance(expiry(6));
+    EXPECT_TRUE(ticker.takeDue());
+    ticker.handlerReturned();
+    EXPECT_FALSE(ticker.takeDue());
+    EXPECT_EQ(ticker.nextDeadline(), expiry(7));
+}
+
+TEST_F(TickerMarks, StopDropsTheDueTickAndRestartCountsAfresh) {
+    ticker.advance(expiry(1));
+    ticker.stop();
+    EXPECT_FALSE(ticker.armed());
+    EXPECT_FALSE(ticker.takeDue());
+    EXPECT_EQ(ticker.nextDeadline(), std::nullopt);
+    ticker.advance(expiry(3));
+    EXPECT_FALSE(ticker.takeDue());
+    const Instant again = expiry(3) + milliseconds(1);
+    ticker.start(again, 109, [] {});
+    ticker.advance(expiry(4));
+    EXPECT_FALSE(ticker.takeDue());
+    EXPECT_EQ(ticker.nextDeadline(), systemTickMoment(again, 109));
+}
+
+// A handler that stops the ticker and carries on leaves the running mark;
+// the next start clears it.
+TEST_F(TickerMarks, RunningMarkStaysUntilTheNextStart) {
+    ticker.advance(expiry(1));
+    ASSERT_TRUE(ticker.takeDue());
+    ticker.stop();
+    ticker.start(expiry(1), 109, [] {});
+    ticker.advance(systemTickMoment(expiry(1), 109));
+    EXPECT_TRUE(ticker.takeDue());
+}
+
+class ConsoleTicker : public ::testing::Test {
+protected:
+    HeadlessPlatform headless;
+    CountingPlatform platform{headless};
+    Console console{platform};
+    std::vector<Duration> deliveries;
+
+    Duration tickAt(long long count) const { return systemTickMoment(START, count) - START; }
+};
+
+TEST_F(ConsoleTicker, ThirtyDeliveriesOfSixSecondsSpan3270Ticks) {
+    console.startTicker(6, [this] {
+        deliveries.push_back(headless.elapsed());
+        if (deliveries.size() == 30) console.stopTicker();
+    });
+    EXPECT_THROW(waitKey(console, 1, 1), ScriptEnded);
+    ASSERT_EQ(deliveries.size(), 30u);
+    for (std::size_t i = 0; i < deliveries.size(); ++i)
+        EXPECT_EQ(deliveries[i], tickAt(109 * static_cast<long long>(i + 1))) << i;
+    EXPECT_EQ(headless.elapsed(), tickAt(3270));
+    EXPECT_NEAR(std::chrono::duration<double>(headless.elapsed()).count(), 179.6, 0.01);
+    EXPECT_LE(platform.waits(), 31);
+}
+
+TEST_F(ConsoleTicker, KeyWaitDeliversTicksUntilTheKeyComes) {
+    console.startTicker(6, [this] { deliveries.push_back(headless.elapsed()); });
+    headless.typeAt(seconds(20), "k");
+    EXPECT_EQ(waitKey(console, 1, 1), "k");
+    EXPECT_EQ(deliveries, (std::vector<Duration>{tickAt(109), tickAt(218), tickAt(327)}));
+    EXPECT_EQ(headless.elapsed(), seconds(20));
+}
+
+TEST_F(ConsoleTicker, TickDueDuringTheHandlerIsDeliveredOnceAfterIt) {
+    console.startTicker(1, [this] {
+        deliveries.push_back(headless.elapsed());
+        if (deliveries.size() == 1) {
+            console.pause(seconds(5));
+            console.checkEvents();  // the handler is running: nothing nests
+        }
+        if (deliveries.size() == 3) console.stopTicker();
+    });
+    EXPECT_THROW(waitKey(console, 1, 1), ScriptEnded);
+    const Duration first = tickAt(18);
+    ASSERT_EQ(deliveries.size(), 3u);
+    EXPECT_EQ(deliveries[0], first);
+    EXPECT_EQ(deliveries[1], first + seconds(5));
+    EXPECT_EQ(deliveries[2], tickAt(18 * 7));
+}
+
+// Loops that read keys or pause without calling checkEvents sleep through a
+// marked tick instead of waking for it again and again.
+TEST_F(ConsoleTicker, WaitsWithoutCheckEventsDoNotSpin) {
+    console.startTicker(1, [this] { deliveries.push_back(headless.elapsed()); });
+    console.pause(seconds(60));
+    EXPECT_EQ(headless.elapsed(), seconds(60));
+    EXPECT_LE(platform.waits(), 3);
+    headless.typeAt(seconds(70), "1");
+    headless.typeAt(seconds(80), "\r");
+    EXPECT_EQ(console.readLine(""), "1");
+    EXPECT_TRUE(deliveries.empty());
+    console.checkEvents();
+    EXPECT_EQ(deliveries.size(), 1u);
+    console.checkEvents();
+    EXPECT_EQ(deliveries.size(), 1u);
+    EXPECT_LE(platform.waits(), 6);
+}
+
+TEST_F(ConsoleTicker, RestartFromTheHandlerTakesTheNewHandler) {
+    int second = 0;
+    console.startTicker(1, [&] {
+        deliveries.push_back(headless.elapsed());
+        console.startTicker(2, [&] {
+            if (++second == 2) console.stopTicker();
+        });
+    });
+    EXPECT_THROW(waitKey(console, 1, 1), ScriptEnded);
+    EXPECT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(headless.elapsed(), tickAt(18) + (systemTickMoment(START, 72) - START));
+}
+
+TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
+    for (int outside : {0, 86401}) {
+        HeadlessPlatform fresh;
+        Console freshConsole(fresh);
+        fresh.typeAt(seconds(1), "k");
+        try {
+            freshConsole.startTicker(outside, [] {});
+            ADD_FAILURE() << outside << " was accepted";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, EXIT_FATAL);
+            EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lexumo
