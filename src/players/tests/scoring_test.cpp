@@ -1,0 +1,208 @@
+#include "players/scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "player_test_support.h"
+#include "players/score_file.h"
+
+namespace lexumo {
+namespace {
+
+using testing::cellsText;
+using testing::coloursAre;
+using testing::padded;
+using testing::rowText;
+
+const std::string F1 = std::string("\0;", 2);
+
+BlockArt starArt() {
+    BlockArt art;
+    art.STAR_RULE_18 = std::string(18, '*');
+    return art;
+}
+
+// scoreRound on the headless console at the 40 columns of the game, in a
+// working directory of its own (the round writes LEXUMO91.DAT).
+class ScoreRound : public testing::InTemporaryDirectory {
+protected:
+    void SetUp() override {
+        InTemporaryDirectory::SetUp();
+        rig.console.setTextWidth(NARROW_COLUMNS);
+    }
+
+    void type(const std::string& keys) { rig.platform.type(keys); }
+    // Runs the round; ScriptEnded when it waits for a key not typed.
+    void run() { scoreRound(rig.console, roster, art); }
+    const Screen& screen() const { return rig.console.screen(); }
+
+    testing::Rig rig;
+    PlayerRoster roster;
+    BlockArt art = starArt();
+};
+
+TEST_F(ScoreRound, RulesScreenInEightyColumns) {
+    roster = testing::rosterOf({{"ABC", 0}});
+    type("12");
+    EXPECT_THROW(run(), ScriptEnded);
+    const Screen& s = screen();
+    ASSERT_EQ(s.width, WIDE_COLUMNS);
+    const std::vector<std::pair<int, std::string>> rules{
+        {1, "REMEMBER:"},
+        {3, "IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO"},
+        {5, std::string(24, ' ') + "3 LETTER WORDS =  1 POINTS EACH"},
+        {6, std::string(24, ' ') + "4 LETTER WORDS =  2 POINTS EACH"},
+        {7, std::string(24, ' ') + "5 LETTER WORDS =  4 POINTS EACH"},
+        {8, std::string(24, ' ') + "6 LETTER WORDS =  8 POINTS EACH"},
+        {9, std::string(24, ' ') + "7 LETTER WORDS = 16 POINTS EACH"},
+        {10, std::string(24, ' ') + "8 LETTER WORDS = 32 POINTS EACH"},
+        {11, std::string(24, ' ') + "9 LETTER WORDS =100 POINTS EACH"},
+        {13, std::string(21, ' ') + "EVERY LETTER OVER 9 = 100 POINTS EACH"},
+    };
+    for (const auto& [row, text] : rules) {
+        EXPECT_EQ(rowText(s, row), padded(text, 80)) << row;
+        const int first = static_cast<int>(text.find_first_not_of(' ')) + 1;
+        EXPECT_TRUE(coloursAre(s, row, first, static_cast<int>(text.size()), 14, 0));
+    }
+    for (int row : {2, 4, 12, 14, 15, 17, 25}) {
+        EXPECT_EQ(rowText(s, row), padded("", 80)) << row;
+        EXPECT_TRUE(coloursAre(s, row, 1, 80, 7, 0));
+    }
+    EXPECT_EQ(rowText(s, 16), padded(std::string(23, ' ') + "WHAT IS ABC's SCORE THIS ROUND ? 12", 80));
+    EXPECT_TRUE(coloursAre(s, 16, 1, 23, 7, 0));
+    EXPECT_TRUE(coloursAre(s, 16, 24, 31, 15, 4));  // 15 on 12: white on red
+    EXPECT_TRUE(coloursAre(s, 16, 32, 34, 10, 4));  // the initials, green on red
+    EXPECT_TRUE(coloursAre(s, 16, 35, 58, 15, 4));
+    EXPECT_TRUE(coloursAre(s, 16, 59, 80, 7, 0));
+    EXPECT_EQ(cellsText(s, 16, 55, 4), "? 12");
+    EXPECT_TRUE(rig.platform.cursorShown());
+}
+
+TEST_F(ScoreRound, SevenEntryLinesOneRowApart) {
+    roster = testing::rosterOf({{"AAA", 0}, {"AB ", 0}, {"C  ", 0}, {"DDD", 0}, {"EEE", 0}, {"FFF", 0}, {"GGG", 0}});
+    type("1\r2\r3\r4\r5\r6\r7");
+    EXPECT_THROW(run(), ScriptEnded);
+    const Screen& s = screen();
+    for (int i = 1; i <= 7; ++i) {
+        const std::string expected = std::string(23, ' ') + "WHAT IS " + roster.slot(i).initials +
+                                     "'s SCORE THIS ROUND ? " + std::to_string(i);
+        EXPECT_EQ(rowText(s, 15 + i), padded(expected, 80)) << i;
+        EXPECT_TRUE(coloursAre(s, 15 + i, 32, 34, 10, 4));
+    }
+    EXPECT_EQ(cellsText(s, 17, 32, 5), "AB 's");
+    EXPECT_EQ(rowText(s, 23), padded("", 80));
+}
+
+TEST_F(ScoreRound, TotalsScreenInFortyColumns) {
+    roster = testing::rosterOf({{"ABC", 30}, {"AB ", 0}});
+    type("7\r\r");
+    EXPECT_THROW(run(), ScriptEnded);
+    const Screen& s = screen();
+    ASSERT_EQ(s.width, NARROW_COLUMNS);
+    EXPECT_EQ(rowText(s, 1), padded(std::string(10, ' ') + std::string(18, '*'), 40));
+    EXPECT_EQ(rowText(s, 2), padded(std::string(10, ' ') + "*  TOTAL SCORES  *", 40));
+    EXPECT_EQ(rowText(s, 3), padded(std::string(10, ' ') + std::string(18, '*'), 40));
+    EXPECT_EQ(rowText(s, 6), padded(std::string(14, ' ') + "ABC = 37", 40));
+    EXPECT_EQ(rowText(s, 7), padded(std::string(14, ' ') + "AB  = 0", 40));
+    EXPECT_EQ(rowText(s, 21), padded(std::string(10, ' ') + "PRESS 'Q' TO QUIT", 40));
+    EXPECT_EQ(rowText(s, 23), padded(std::string(10, ' ') + "ANY OTHER TO PLAY", 40));
+    for (int row : {4, 5, 8, 12, 20, 22, 24, 25}) EXPECT_EQ(rowText(s, row), padded("", 40)) << row;
+    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(coloursAre(s, row, 1, 40, 7, 0)) << row;
+    EXPECT_EQ(rig.console.cursorRow(), 24);
+    EXPECT_EQ(rig.console.cursorColumn(), 12);
+    EXPECT_FALSE(rig.platform.cursorShown());
+    EXPECT_EQ(roster.slot(1).roundScore, 7.0f);
+    EXPECT_EQ(roster.slot(2).roundScore, 0.0f);
+}
+
+TEST_F(ScoreRound, SevenTotalsLinesOneRowApart) {
+    roster = testing::rosterOf({{"AAA", 1}, {"BBB", 2}, {"CCC", 3}, {"DDD", 4}, {"EEE", 5}, {"FFF", 6}, {"GGG", 7}});
+    type("\r\r\r\r\r\r\r");
+    EXPECT_THROW(run(), ScriptEnded);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(rowText(screen(), 5 + i),
+                  padded(std::string(14, ' ') + roster.slot(i).initials + " = " + std::to_string(i), 40));
+    }
+    EXPECT_EQ(rowText(screen(), 13), padded("", 40));
+}
+
+// The total after one round: kept, written and shown alike.
+TEST_F(ScoreRound, TotalsAddInSinglePrecisionAndAreCappedAfterTheAddition) {
+    struct Case {
+        float before;
+        std::string entry;
+        float after;
+        std::string shown;  // from column 20, the sign position
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {99990, "20", 99999, " 99999", "99999"},  {99999, "0", 99999, " 99999", "99999"},
+        {99999, "-10", 99989, " 99989", "99989"}, {5, "-8", -3, "-3", "-3"},
+        {0, "2.5", 2.5f, " 2.5", "2.5"},          {7, "", 7, " 7", "7"},
+        {99998.5f, "0.75", 99999, " 99999", "99999"}, {-2, "1.75", -0.25f, "-.25", "-.25"},
+        {99999, "1E9", 99999, " 99999", "99999"}, {0, "-1E10", -1e10f, "-1E+10", "-1E+10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + c.entry);
+        roster = testing::rosterOf({{"ABC", c.before}});
+        type(c.entry + "\r");
+        EXPECT_THROW(run(), ScriptEnded);
+        EXPECT_EQ(roster.slot(1).total, c.after);
+        EXPECT_EQ(cellsText(screen(), 6, 15, 5), "ABC =");
+        EXPECT_EQ(cellsText(screen(), 6, 20, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+        EXPECT_EQ(testing::fileBytes(SCORE_FILE_NAME), "\"ABC\"," + c.written + "\r\n");
+    }
+}
+
+TEST_F(ScoreRound, TotalsAccumulateOverRounds) {
+    roster = testing::rosterOf({{"ABC", 0}, {"XY ", 0}});
+    for (const char* round : {"10\r-4\r", "2.5\r99999\r", "-20\r1\r"}) {
+        type(std::string(round) + "x");
+        run();
+    }
+    EXPECT_EQ(roster.slot(1).total, -7.5f);
+    EXPECT_EQ(roster.slot(2).total, 99999.0f);
+    EXPECT_EQ(roster.slot(1).roundScore, -20.0f);
+    EXPECT_EQ(testing::fileBytes(SCORE_FILE_NAME), "\"ABC\",-7.5\r\n\"XY \",99999\r\n");
+}
+
+TEST_F(ScoreRound, QuitKeysEndTheProgramWithStatusZero) {
+    for (const char* quit : {"Q", "q"}) {
+        SCOPED_TRACE(quit);
+        roster = testing::rosterOf({{"ABC", 0}});
+        type(std::string("5\r") + quit);
+        try {
+            run();
+            ADD_FAILURE() << "the round returned";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 0);
+        }
+        EXPECT_EQ(testing::fileBytes(SCORE_FILE_NAME), "\"ABC\",5\r\n");
+        rig.console.setTextWidth(NARROW_COLUMNS);
+    }
+}
+
+TEST_F(ScoreRound, AnyOtherKeyPlaysOnOnAClearedBlackScreen) {
+    for (const std::string& key : std::vector<std::string>{"x", "\r", "\x1b", " ", "1", F1}) {
+        SCOPED_TRACE("key code " + std::to_string(static_cast<unsigned char>(key[0])));
+        roster = testing::rosterOf({{"ABC", 0}});
+        rig.platform.type("3\r");
+        rig.platform.typeKey(key);
+        run();
+        EXPECT_EQ(rig.console.width(), NARROW_COLUMNS);
+        EXPECT_EQ(rig.console.foreground(), 7);
+        EXPECT_EQ(rig.console.background(), 0);
+        EXPECT_EQ(rig.console.border(), 0);
+        EXPECT_EQ(rig.console.cursorRow(), 1);
+        EXPECT_EQ(rig.console.cursorColumn(), 1);
+        EXPECT_TRUE(testing::blankScreen(screen(), 7, 0));
+        EXPECT_EQ(rig.console.keysWaiting(), 0u);
+        EXPECT_EQ(roster.slot(1).total, 3.0f);
+    }
+}
+
+}  // namespace
+}  // namespace lexumo
