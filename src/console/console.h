@@ -79,6 +79,8 @@ private:
     void lineEnd();
     void putChar(unsigned char ch);
     void takeKeys(std::vector<std::string>& arrived);
+    // Writes the prompt and "? ", then reads one edited line.
+    std::string enterLine(std::string_view prompt);
     View view() const;
     [[noreturn]] void breakProgram();
     [[noreturn]] void endWithReport(int status);
