@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "board/play_screen.h"
+#include "clock/round_clock.h"
+#include "recording_platform.h"
+#include "screens/block_art.h"
+
+namespace lexumo {
+namespace {
+
+using std::chrono::seconds;
+using namespace std::string_literals;
+
+// Tick n of the round clock: n periods of 109 system ticks at 18.2065 a second.
+Duration tickMoment(int n) {
+    return std::chrono::duration_cast<Duration>(
+        std::chrono::duration<double>(n * 109 / 18.2065));
+}
+
+void expectNear(Duration actual, Duration expected, const std::string& what) {
+    EXPECT_LT(std::chrono::abs(actual - expected), std::chrono::milliseconds(1)) << what;
+}
+
+std::string blanks(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+const Duration TIME_UP = tickMoment(30);
+// Where the round's waits end and the time's-up sequence's begin.
+const Duration ROUND_END = TIME_UP - std::chrono::milliseconds(1);
+
+// A round from the play screen on, with one player and a board with "Qu".
+class RoundClockTest : public ::testing::Test {
+protected:
+    RoundClockTest() : console(platform) {
+        platform.watch(console);
+        buildBlockArt(art);
+        const char* const letters[CELL_COUNT] = {"Qu", "I", "E", "T", "S", "N", "O", "W",
+                                                 "L",  "A", "R", "K", "M", "P", "D", "Y"};
+        for (int cell = 0; cell < CELL_COUNT; ++cell) {
+            board.cellText[cell] = letters[cell];
+            board.cellDie[cell] = cell + 1;
+        }
+        roster.count = 1;
+        roster.slot(1).initials = "ABC";
+        console.setTextWidth(NARROW_COLUMNS);
+        console.setColors(1, 2);
+    }
+
+    void typeAt(Duration after, const std::string& key) { platform.headless().typeAt(after, key); }
+
+    void playRound() {
+        drawPlayScreen(console, board, roster, art);
+        playScreen = console.screen();
+        startRoundClock(console, clock, board, art);
+        waitForRoundEnd(console, clock);
+    }
+
+    std::vector<Sight> waitsBetween(Duration from, Duration to) const {
+        std::vector<Sight> found;
+        for (const Sight& sight : platform.sights()) {
+            if (!sight.bell && sight.at >= from && sight.at < to) found.push_back(sight);
+        }
+        return found;
+    }
+
+    // The last board: the play screen's grid, one row higher.
+    void expectLastBoard(const Screen& screen) {
+        for (int row = 1; row <= 17; ++row) {
+            for (int column = 1; column <= NARROW_COLUMNS; ++column) {
+                const Cell& cell = screen.at(row, column);
+                const unsigned char expected =
+                    column <= 26 ? playScreen.at(row + 1, column).ch : ' ';
+                ASSERT_EQ(cell.ch, expected) << row << "," << column;
+                ASSERT_EQ(cell.bg, 2) << row << "," << column;
+                if (cell.ch != ' ') {
+                    ASSERT_EQ(cell.fg, 15) << row << "," << column;
+                }
+            }
+        }
+        EXPECT_EQ(rowPicture(screen, 3), " ▒  Qu ▒  I  ▒  E  ▒  T  ▒" + blanks(14));
+        EXPECT_EQ(rowPicture(screen, 20), blanks(6) + "PRESS ANY KEY TO ENTER SCORES" + blanks(5));
+        for (int column = 7; column <= 35; ++column) {
+            const Cell& cell = screen.at(20, column);
+            EXPECT_TRUE(cell.blink && cell.fg == 11 && cell.bg == 0) << column;
+        }
+        for (int row : {18, 19, 21, 22, 23, 24, 25}) {
+            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
+            EXPECT_EQ(screen.at(row, 1).bg, 2) << row;
+        }
+        EXPECT_EQ(screen.border, 3);
+    }
+
+    RecordingPlatform platform;
+    Console console;
+    BlockArt art;
+    Board board;
+    PlayerRoster roster;
+    RoundClock clock;
+    Screen playScreen;
+};
+
+// Between ticks the round waits with the cursor at (23, 12); tick n writes a
+// star at column 36 - n, and column 6 never gets one.
+TEST_F(RoundClockTest, OneStarPerTickFromRightToLeft) {
+    typeAt(TIME_UP + seconds(1), "a");
+    typeAt(TIME_UP + seconds(2), "b");
+    playRound();
+
+    const std::vector<Sight> round = waitsBetween(Duration::zero(), ROUND_END);
+    ASSERT_EQ(round.size(), 30u);
+    for (int ticks = 0; ticks < 30; ++ticks) {
+        const Sight& sight = round[ticks];
+        const std::string when = "after tick " + std::to_string(ticks);
+        expectNear(sight.at, tickMoment(ticks), when);
+        ASSERT_TRUE(sight.deadline) << when;
+        expectNear(*sight.deadline, tickMoment(ticks + 1), when);
+        EXPECT_EQ(sight.cursorRow, 23) << when;
+        EXPECT_EQ(sight.cursorColumn, 12) << when;
+        for (int column = 6; column <= 35; ++column) {
+            const Cell& cell = sight.screen.at(21, column);
+            const bool star = column >= 36 - ticks;
+            EXPECT_EQ(cell.ch, star ? '*' : ' ') << when << " column " << column;
+            EXPECT_EQ(cell.fg, star ? 14 : 13) << when << " column " << column;
+            EXPECT_EQ(cell.bg, star ? 0 : 5) << when << " column " << column;
+        }
+    }
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        if (row == 21) continue;
+        EXPECT_EQ(rowPicture(round.back().screen, row), rowPicture(playScreen, row)) << row;
+    }
+}
+
+TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
+    typeAt(TIME_UP + seconds(10), "x");
+    typeAt(TIME_UP + seconds(20), "Q");
+    playRound();
+
+    int bells = 0;
+    for (const Sight& sight : platform.sights()) {
+        if (!sight.bell) continue;
+        ++bells;
+        expectNear(sight.at, TIME_UP, "bell");
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            EXPECT_EQ(rowPicture(sight.screen, row), blanks(40)) << "bell, row " << row;
+            EXPECT_EQ(sight.screen.at(row, 1).bg, 0) << "bell, row " << row;
+        }
+        EXPECT_EQ(sight.screen.border, 0);
+    }
+    EXPECT_EQ(bells, 5);
+
+    const std::vector<Sight> timeUp = waitsBetween(ROUND_END, TIME_UP + seconds(10));
+    ASSERT_FALSE(timeUp.empty());
+    for (const Sight& sight : timeUp) {
+        const Screen& screen = sight.screen;
+        EXPECT_EQ(rowPicture(screen, 12), blanks(15) + "TIME'S UP" + blanks(16));
+        for (int column = 16; column <= 24; ++column) {
+            const Cell& cell = screen.at(12, column);
+            EXPECT_TRUE(cell.blink && cell.fg == 0 && cell.bg == 7) << column;
+        }
+        EXPECT_EQ(rowPicture(screen, 14),
+                  blanks(4) + "PRESS ANY KEY TO SEE LAST BOARD" + blanks(5));
+        for (int column = 5; column <= 35; ++column) {
+            const Cell& cell = screen.at(14, column);
+            EXPECT_TRUE(!cell.blink && cell.fg == 1 && cell.bg == 2) << column;
+        }
+        EXPECT_EQ(screen.at(14, 4).bg, 0);
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            if (row == 12 || row == 14) continue;
+            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
+            EXPECT_EQ(screen.at(row, 20).bg, 0) << row;
+        }
+        EXPECT_EQ(screen.border, 10);
+    }
+
+    const std::vector<Sight> lastBoard = waitsBetween(TIME_UP + seconds(10), TIME_UP + seconds(20));
+    ASSERT_FALSE(lastBoard.empty());
+    for (const Sight& sight : lastBoard) {
+        expectLastBoard(sight.screen);
+        EXPECT_EQ(sight.cursorRow, 22);
+        EXPECT_EQ(sight.cursorColumn, 15);
+    }
+
+    EXPECT_TRUE(waitsBetween(TIME_UP + seconds(20), Duration::max()).empty());
+    expectNear(platform.headless().elapsed(), TIME_UP + seconds(20), "end of the sequence");
+    EXPECT_EQ(clock.starColumn, CLOCK_END);
+    EXPECT_EQ(console.foreground(), 1);
+    EXPECT_EQ(console.background(), 2);
+    EXPECT_EQ(console.border(), 3);
+}
+
+// Keys typed during the round stay waiting, do not stop the clock, and
+// answer both waits of the time's-up sequence at once.
+TEST_F(RoundClockTest, KeysTypedDuringTheRoundAnswerBothWaits) {
+    typeAt(seconds(10), "a");
+    typeAt(seconds(100), "\0;"s);
+    playRound();
+
+    const std::vector<Sight> round = waitsBetween(Duration::zero(), ROUND_END);
+    for (const Sight& sight : round) {
+        const std::size_t typed = sight.at >= seconds(100) ? 2 : sight.at >= seconds(10) ? 1 : 0;
+        EXPECT_EQ(sight.keysWaiting, typed) << "at " << sight.at.count();
+    }
+    const Screen& lastOfRound = round.back().screen;
+    EXPECT_EQ(rowPicture(lastOfRound, 21), "    * " + std::string(29, '*') + "*    ");
+
+    EXPECT_TRUE(waitsBetween(ROUND_END, Duration::max()).empty());
+    expectNear(platform.headless().elapsed(), TIME_UP, "end of the sequence");
+    EXPECT_EQ(console.keysWaiting(), 0u);
+    EXPECT_EQ(platform.headless().bells(), 5);
+    expectLastBoard(console.screen());
+}
+
+TEST_F(RoundClockTest, OneKeyTypedDuringTheRoundSkipsTheFirstPrompt) {
+    typeAt(seconds(50), " ");
+    typeAt(TIME_UP + seconds(5), "\r");
+    playRound();
+
+    const std::vector<Sight> after = waitsBetween(ROUND_END, Duration::max());
+    ASSERT_FALSE(after.empty());
+    expectNear(after.front().at, TIME_UP, "first wait after time's up");
+    for (const Sight& sight : after) expectLastBoard(sight.screen);
+    expectNear(platform.headless().elapsed(), TIME_UP + seconds(5), "end of the sequence");
+}
+
+}  // namespace
+}  // namespace lexumo
