@@ -27,11 +27,13 @@ int HeadlessPlatform::hundredthsSinceMidnight() {
 }
 
 // Time passes only here: the clock jumps to the first scripted key or to the
-// deadline, whichever comes first.
+// deadline, whichever comes first. A deadline already past still hands over
+// the keys that have arrived.
 void HeadlessPlatform::wait(const View& view, std::optional<Instant> deadline,
                             std::vector<std::string>& keys) {
     show(view);
-    const bool keyFirst = !script_.empty() && (!deadline || script_.begin()->first <= *deadline);
+    const bool keyFirst = !script_.empty() &&
+                          (!deadline || script_.begin()->first <= std::max(now_, *deadline));
     if (keyFirst) {
         now_ = std::max(now_, script_.begin()->first);
         while (!script_.empty() && script_.begin()->first <= now_) {
