@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "key_decoder.h"
+#include "platform.h"
+#include "terminal_picture.h"
+
+struct screen;  // the curses SCREEN
+
+namespace lexumo {
+
+// The exit status when the terminal goes away under the program, as if it
+// had been hung up.
+constexpr int EXIT_TERMINAL_LOST = 128 + SIGHUP;
+
+// Blinking cells are on and off for this long each.
+constexpr Duration BLINK_PHASE = std::chrono::milliseconds(250);
+
+// Bells closer together than this would sound as one.
+constexpr Duration BELL_SPACING = std::chrono::milliseconds(200);
+
+// Thrown when the program has no terminal to run on.
+struct NoTerminal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The program's own handlers for the signals that end it (SIGTERM, SIGHUP,
+// SIGINT) or resize its terminal (SIGWINCH), in place while it lives. A
+// caught signal wakes the waiting program through a pipe; the handlers only
+// take note, the program acts on it.
+class SignalCatcher {
+public:
+    SignalCatcher();
+    ~SignalCatcher();
+    SignalCatcher(const SignalCatcher&) = delete;
+    SignalCatcher& operator=(const SignalCatcher&) = delete;
+
+    // Readable after a signal has been caught.
+    int wakeDescriptor() const;
+    void drainWakes();
+    // The ending signal caught, or 0.
+    int endSignal() const;
+    // True once after a SIGWINCH.
+    bool takeResize();
+
+private:
+    std::array<struct sigaction, 4> saved_{};
+};
+
+// A curses session on standard input and output; the terminal is handed
+// back as it was when it ends.
+class CursesSession {
+public:
+    CursesSession();
+    ~CursesSession();
+    CursesSession(const CursesSession&) = delete;
+    CursesSession& operator=(const CursesSession&) = delete;
+
+private:
+    ::screen* screen_;
+};
+
+// How colours reach the terminal.
+enum class ColourMode {
+    None,     // no colours: bold and reverse only
+    Eight,    // the eight base colours, bold for the bright foregrounds
+    Sixteen,  // the sixteen ANSI colours
+    Full,     // close VGA colours from the 256-colour set
+};
+
+// The console on the real terminal through curses: draws the screen with
+// code page 437 glyphs in the PC palette, blinks blinking cells itself,
+// decodes key bytes read straight from the terminal, and never spins.
+class TerminalPlatform final : public Platform {
+public:
+    // Throws NoTerminal when standard input or output is no terminal.
+    TerminalPlatform();
+    ~TerminalPlatform() override;
+    TerminalPlatform(const TerminalPlatform&) = delete;
+    TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+    Instant now() override;
+    int hundredthsSinceMidnight() override;
+    void wait(const View& view, std::optional<Instant> deadline,
+              std::vector<std::string>& keys) override;
+    void show(const View& view) override;
+    void bell() override;
+
+private:
+    void setUpColours();
+    void setUpGlyphs();
+    void takeSignals();
+    void resize();
+    void ringDueBells();
+    void draw(const View& view);
+    void drawCell(int row, int column, const TermCell& cell);
+    void placeCursor(const std::optional<TermPosition>& cursor);
+    bool blinkOn(Instant at) const;
+    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
+    void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
+    void readInput(std::vector<std::string>& keys);
+
+    std::optional<SignalCatcher> signals_;  // in place before curses starts
+    std::optional<CursesSession> session_;
+    ColourMode colourMode_ = ColourMode::None;
+    bool utf8_ = false;
+    std::array<char32_t, 256> glyphs_{};         // what shows each character
+    std::array<bool, 256> lineDrawing_{};        // glyph taken from the line-drawing set
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<TermCell> shown_;                // what the terminal shows
+    std::optional<TermPosition> shownCursor_;
+    Instant blinkStart_;
+    KeyDecoder decoder_;
+    Instant lastByte_{};
+    int bellsWaiting_ = 0;
+    std::optional<Instant> lastBell_;
+};
+
+}  // namespace lexumo

@@ -1,0 +1,179 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "program_end.h"
+#include "screen.h"
+#include "terminal.h"
+
+namespace lexumo {
+namespace {
+
+constexpr std::array<int, 4> CAUGHT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+
+// What the handlers note for the program; they run at any moment, so they
+// touch nothing else.
+int wakePipe[2] = {-1, -1};
+volatile std::sig_atomic_t endSignalCaught = 0;
+volatile std::sig_atomic_t resizeCaught = 0;
+
+void onSignal(int signal) {
+    const int savedErrno = errno;
+    if (signal == SIGWINCH) {
+        resizeCaught = 1;
+    } else if (endSignalCaught == 0) {
+        endSignalCaught = signal;
+    }
+    const char wake = 0;
+    [[maybe_unused]] const ssize_t written = write(wakePipe[1], &wake, 1);
+    errno = savedErrno;
+}
+
+std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+}  // namespace
+
+SignalCatcher::SignalCatcher() {
+    if (wakePipe[0] != -1) {
+        throw std::logic_error("one terminal platform at a time");
+    }
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "signal pipe");
+    }
+    endSignalCaught = 0;
+    resizeCaught = 0;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < CAUGHT_SIGNALS.size(); ++i) {
+        sigaction(CAUGHT_SIGNALS[i], &action, &saved_[i]);
+    }
+}
+
+SignalCatcher::~SignalCatcher() {
+    for (std::size_t i = 0; i < CAUGHT_SIGNALS.size(); ++i) {
+        sigaction(CAUGHT_SIGNALS[i], &saved_[i], nullptr);
+    }
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
+
+int SignalCatcher::wakeDescriptor() const {
+    return wakePipe[0];
+}
+
+void SignalCatcher::drainWakes() {
+    char bytes[64];
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+int SignalCatcher::endSignal() const {
+    return endSignalCaught;
+}
+
+bool SignalCatcher::takeResize() {
+    const bool caught = resizeCaught != 0;
+    resizeCaught = 0;
+    return caught;
+}
+
+// Acts on the signals caught: an ending one ends the program here, outside
+// any handler; a resize repaints.
+void TerminalPlatform::takeSignals() {
+    if (const int signal = signals_->endSignal(); signal != 0) {
+        throw ProgramEnd{128 + signal};
+    }
+    if (signals_->takeResize()) {
+        resize();
+    }
+}
+
+void TerminalPlatform::wait(const View& view, std::optional<Instant> deadline,
+                            std::vector<std::string>& keys) {
+    const std::size_t before = keys.size();
+    for (;;) {
+        show(view);
+        const Instant moment = now();
+        if (decoder_.holding() && moment - lastByte_ >= ESCAPE_TIMEOUT) {
+            decoder_.expire(moment - lastByte_, keys);
+        }
+        if (keys.size() > before || (deadline && moment >= *deadline)) {
+            return;
+        }
+        sleepUntil(wakeTime(view, deadline), keys);
+    }
+}
+
+// The first moment something is due besides input: the deadline, the
+// Escape timeout, the next blink phase, the next bell.
+std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
+                                                  std::optional<Instant> deadline) const {
+    std::optional<Instant> wake = deadline;
+    if (decoder_.holding()) {
+        wake = earlier(wake, lastByte_ + ESCAPE_TIMEOUT);
+    }
+    if (hasBlinkingCell(view.screen)) {
+        const auto phases = (Clock::now() - blinkStart_) / BLINK_PHASE;
+        wake = earlier(wake, blinkStart_ + (phases + 1) * BLINK_PHASE);
+    }
+    if (bellsWaiting_ > 0 && lastBell_) {
+        wake = earlier(wake, *lastBell_ + BELL_SPACING);
+    }
+    return wake;
+}
+
+// Blocks until input, a signal or `wake`, and takes what input came.
+void TerminalPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
+    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
+    timespec timeout{};
+    if (wake) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::max(*wake - now(), Duration::zero()));
+        timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+        timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    }
+    if (ppoll(watched, 2, wake ? &timeout : nullptr, nullptr) < 0) {
+        if (errno == EINTR) {
+            return;
+        }
+        throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
+    }
+    if (watched[1].revents != 0) {
+        signals_->drainWakes();
+    }
+    if ((watched[0].revents & POLLNVAL) != 0) {
+        throw ProgramEnd{EXIT_TERMINAL_LOST};
+    }
+    if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        readInput(keys);
+    }
+}
+
+// Feeds what the terminal sent to the key decoder. End of input or an
+// input error means the terminal is gone.
+void TerminalPlatform::readInput(std::vector<std::string>& keys) {
+    char bytes[256];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+        lastByte_ = now();
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), keys);
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return;
+    }
+    throw ProgramEnd{EXIT_TERMINAL_LOST};
+}
+
+}  // namespace lexumo

@@ -1,0 +1,97 @@
+#include "terminal_picture.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace lexumo {
+namespace {
+
+// Arms of the box glyphs 179-218 as up, down, left, right digits.
+constexpr std::array<std::string_view, 40> BOX_ARMS{
+    "1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200",  // 179-186
+    "0220", "2020", "2010", "1020", "0110", "1001", "1011", "0111",  // 187-194
+    "1101", "0011", "1111", "1102", "2201", "2002", "0202", "2022",  // 195-202
+    "0222", "2202", "0022", "2222", "1022", "2011", "0122", "0211",  // 203-210
+    "2001", "1002", "0102", "0201", "2211", "1122", "1010", "0101",  // 211-218
+};
+
+constexpr unsigned char FIRST_BOX = 179;
+constexpr unsigned char LAST_BOX = 218;
+
+void putText(TermPicture& picture, int row, std::string_view text) {
+    const int length = std::min(static_cast<int>(text.size()), picture.columns);
+    const int left = (picture.columns - length) / 2;
+    for (int i = 0; i < length; ++i) {
+        picture.at(row, left + i).ch = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    }
+}
+
+// The notice that stands in for a screen that does not fit.
+void putSizeNotice(TermPicture& picture, int width) {
+    const std::string lines[] = {"LEXUMO 91 needs a larger window:",
+                                 "at least " + std::to_string(width) + " x " +
+                                     std::to_string(SCREEN_ROWS) + " characters"};
+    const int top = std::max(0, picture.rows / 2 - 1);
+    for (int i = 0; i < 2 && top + i < picture.rows; ++i) {
+        putText(picture, top + i, lines[i]);
+    }
+}
+
+}  // namespace
+
+int cellScale(int width, int rows, int columns) {
+    return width == NARROW_COLUMNS && rows >= SCREEN_ROWS && columns >= WIDE_COLUMNS ? 2 : 1;
+}
+
+BoxArms boxArms(unsigned char ch) {
+    if (ch < FIRST_BOX || ch > LAST_BOX) {
+        return {};
+    }
+    const std::string_view arms = BOX_ARMS[ch - FIRST_BOX];
+    return {arms[0] - '0', arms[1] - '0', arms[2] - '0', arms[3] - '0'};
+}
+
+unsigned char rightHalf(unsigned char ch) {
+    switch (ch) {
+    case 176: case 177: case 178:  // shades
+    case 219: case 220: case 223:  // full, lower and upper blocks
+        return ch;
+    default:
+        break;
+    }
+    const int right = boxArms(ch).right;
+    return right == 2 ? 205 : right == 1 ? 196 : ' ';
+}
+
+TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn) {
+    TermPicture picture{rows, columns, std::vector<TermCell>(static_cast<std::size_t>(rows * columns)), {}};
+    const Screen& screen = view.screen;
+    const int scale = cellScale(screen.width, rows, columns);
+    if (rows < SCREEN_ROWS || columns < screen.width * scale) {
+        putSizeNotice(picture, screen.width);
+        return picture;
+    }
+    const auto border = static_cast<std::uint8_t>(screen.border);
+    std::fill(picture.cells.begin(), picture.cells.end(), TermCell{' ', border, border});
+    const int top = (rows - SCREEN_ROWS) / 2;
+    const int left = (columns - screen.width * scale) / 2;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= screen.width; ++column) {
+            const Cell& cell = screen.at(row, column);
+            const unsigned char ch = cell.blink && !blinkOn ? ' ' : cell.ch;
+            const int x = left + (column - 1) * scale;
+            picture.at(top + row - 1, x) = {ch, cell.fg, cell.bg};
+            if (scale == 2) {
+                picture.at(top + row - 1, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
+            }
+        }
+    }
+    if (view.cursorVisible) {
+        const int column = std::clamp(view.cursorColumn, 1, screen.width);
+        picture.cursor = TermPosition{top + view.cursorRow - 1, left + (column - 1) * scale};
+    }
+    return picture;
+}
+
+}  // namespace lexumo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform.h"
+
+namespace lexumo {
+
+// One cell of the real terminal as the program paints it: a code page 437
+// glyph in palette colours (a margin cell may have a background of 8-15).
+struct TermCell {
+    unsigned char ch = ' ';
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    bool operator==(const TermCell&) const = default;
+};
+
+// A terminal position, counted from 0 as curses counts.
+struct TermPosition {
+    int row;
+    int column;
+    bool operator==(const TermPosition&) const = default;
+};
+
+// What the whole terminal is to show.
+struct TermPicture {
+    int rows;
+    int columns;
+    std::vector<TermCell> cells;  // row by row
+    std::optional<TermPosition> cursor;
+
+    TermCell& at(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }
+    const TermCell& at(int row, int column) const {
+        return cells[static_cast<std::size_t>(row * columns + column)];
+    }
+};
+
+// Terminal columns per console cell: 2 for a 40-column screen on a terminal
+// of at least 80 x 25, so it looks as large as it did; else 1.
+int cellScale(int width, int rows, int columns);
+
+// Arms of a box-drawing glyph, each 0 (none), 1 (single) or 2 (double).
+struct BoxArms {
+    int up = 0;
+    int down = 0;
+    int left = 0;
+    int right = 0;
+};
+
+// The arms of code page 437 glyph `ch`; all 0 for a glyph that draws no box.
+BoxArms boxArms(unsigned char ch);
+
+// What fills the right half of a doubled cell: the same glyph for shades
+// and blocks, the horizontal line for a box glyph that runs on to the
+// right, else a blank.
+unsigned char rightHalf(unsigned char ch);
+
+// The terminal's picture of `view` on a terminal of `rows` x `columns`: the
+// screen centred, the margin in the border colour; blinking cells blank in
+// the off phase; a notice asking for a larger window when it does not fit.
+TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn);
+
+// The sixteen-colour palette in terminal colour numbers: the classic VGA
+// colours' nearest in the xterm 256-colour set, and the ANSI numbering of
+// the eight base colours (palette 1 is blue, ANSI 1 is red).
+constexpr std::array<short, 16> VGA_IN_256_COLOURS{16,  19,  34,  37,  124, 127, 130, 248,
+                                                   240, 63,  83,  87,  203, 207, 227, 231};
+constexpr std::array<short, 8> ANSI_COLOURS{0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace lexumo
