@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view BLANKS = " ";
 constexpr std::string_view LEADING_BLANKS = " \t";
-constexpr long long EXPONENT_LIMIT = 100000;  // far beyond any single-precision value
+// A line holds at most 255 characters, so beyond this exponent a number is out
+// of range whatever its digits.
+constexpr long long EXPONENT_LIMIT = 100000;
 
 bool onlyBlanks(std::string_view text) {
     return text.find_first_not_of(BLANKS) == std::string_view::npos;
@@ -92,9 +94,9 @@ bool convertNumber(const NumberParts& parts, float& value) {
     }
     const std::string written = parts.mantissa + "e" + std::to_string(parts.exponent);
     float magnitude = 0.0f;
-    const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(),
-                                              magnitude);
-    if (error == std::errc::result_out_of_range) {
+    const std::from_chars_result result =
+        std::from_chars(written.data(), written.data() + written.size(), magnitude);
+    if (result.ec == std::errc::result_out_of_range) {
         if (parts.leadingPower + parts.exponent >= 0) return false;
         value = 0.0f;  // too small: it reads as zero
         return true;
