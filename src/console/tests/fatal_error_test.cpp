@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <source_location>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/program_end.h"
+
+namespace lexumo {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+class FatalError : public ::testing::Test {
+protected:
+    HeadlessPlatform platform;
+    Console console{platform};
+
+    std::string row(int n) const {
+        std::string picture = rowPicture(console.screen(), n);
+        return picture.erase(picture.find_last_not_of(' ') + 1);
+    }
+
+    // Runs `step` and returns the status the program ended with.
+    int endStatus(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const ProgramEnd& end) {
+            return end.status;
+        }
+        ADD_FAILURE() << "the program did not end";
+        return -1;
+    }
+};
+
+TEST_F(FatalError, ReportLayout) {
+    console.moveCursor(3, 5);
+    console.putText("before");
+    platform.typeAt(seconds(1), "k");
+    EXPECT_EQ(endStatus([&] { console.reportFatalError("Illegal function call"); }), EXIT_FATAL);
+    EXPECT_EQ(row(3), "    before");
+    EXPECT_TRUE(std::regex_match(
+        row(4), std::regex("Illegal function call in module LEXUMO91 at address [0-9A-F]{4}:[0-9A-F]{4}")))
+        << row(4);
+    EXPECT_EQ(row(5), "");
+    EXPECT_EQ(row(6), "Hit any key to return to system");
+    EXPECT_EQ(console.cursorRow(), 7);
+    EXPECT_EQ(console.cursorColumn(), 1);
+    EXPECT_EQ(platform.shown(), console.screen());
+}
+
+TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
+    auto addressOf = [&](std::source_location where) {
+        HeadlessPlatform headless;
+        Console fresh(headless);
+        headless.typeAt(seconds(1), "k");
+        try {
+            fresh.reportFatalError("Overflow", where);
+        } catch (const ProgramEnd&) {
+        }
+        std::string message = rowPicture(fresh.screen(), 2);
+        return message.substr(message.find("address ") + 8, 9);
+    };
+    std::source_location here = std::source_location::current();
+    std::source_location next = std::source_location::current();
+    std::string first = addressOf(here);
+    std::string second = addressOf(next);
+    char offset[8];
+    std::snprintf(offset, sizeof offset, "%04X", static_cast<unsigned>(here.line()));
+    EXPECT_EQ(first.substr(5), offset);
+    EXPECT_EQ(first.substr(0, 5), second.substr(0, 5));  // same file, same segment
+    EXPECT_NE(first, second);
+}
+
+TEST_F(FatalError, DefaultLocationIsTheCaller) {
+    platform.typeAt(seconds(1), "k");
+    const unsigned line = std::source_location::current().line() + 1;
+    endStatus([&] { console.reportFatalError("Overflow"); });
+    char offset[8];
+    std::snprintf(offset, sizeof offset, ":%04X", line);
+    EXPECT_NE(row(2).find(offset), std::string::npos) << row(2);
+}
+
+// Keys typed before the report, and during its short pause, do not end it.
+TEST_F(FatalError, WaitsForAFreshKeyAfterAPause) {
+    platform.type("ab");
+    console.pause(milliseconds(10));
+    ASSERT_EQ(console.keysWaiting(), 2u);
+    platform.typeAt(milliseconds(200), "c");
+    platform.typeAt(seconds(3), "d");
+    EXPECT_EQ(endStatus([&] { console.reportFatalError("Illegal function call"); }), EXIT_FATAL);
+    EXPECT_EQ(platform.elapsed(), seconds(3));
+    EXPECT_EQ(console.keysWaiting(), 0u);
+    EXPECT_EQ(platform.keysPending(), 0u);
+}
+
+TEST_F(FatalError, BreakKeyDuringTheReportIsTheKey) {
+    platform.typeAt(seconds(2), "\x03");
+    EXPECT_EQ(endStatus([&] { console.reportFatalError("Illegal function call"); }), EXIT_FATAL);
+    EXPECT_EQ(row(4), "Hit any key to return to system");
+    EXPECT_EQ(row(5), "");
+}
+
+TEST_F(FatalError, RestoresTheStartUpWidth) {
+    console.setTextWidth(40);
+    console.setColors(14, 1);
+    console.moveCursor(10, 1);
+    console.putText("text");
+    platform.typeAt(seconds(1), "k");
+    EXPECT_EQ(endStatus([&] { console.moveCursor(1, 41); }), EXIT_FATAL);
+    EXPECT_EQ(console.width(), 80);
+    EXPECT_EQ(console.foreground(), 7);
+    EXPECT_EQ(console.screen(), Screen{});
+    EXPECT_EQ(platform.shown(), Screen{});
+}
+
+TEST_F(FatalError, TickerIsSilentDuringTheReport) {
+    int ticks = 0;
+    console.startTicker(1, [&] { ++ticks; });
+    platform.typeAt(seconds(10), "k");
+    endStatus([&] { console.reportFatalError("Illegal function call"); });
+    console.checkEvents();
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(FatalError, BreakKeyEndsTheProgramWithItsOwnStatus) {
+    console.moveCursor(10, 5);
+    console.putText("AB");
+    platform.typeAt(seconds(1), "\x03");
+    platform.typeAt(seconds(2), "k");
+    EXPECT_EQ(endStatus([&] { waitKey(console, 10, 7); }), EXIT_BREAK);
+    EXPECT_EQ(row(10), "    AB*Break*");
+    EXPECT_EQ(row(11), "Hit any key to return to system");
+    EXPECT_EQ(console.cursorRow(), 12);
+}
+
+TEST_F(FatalError, EndProgramExitsCleanly) {
+    console.moveCursor(10, 1);
+    console.putText("kept");
+    EXPECT_EQ(endStatus([&] { console.endProgram(); }), 0);
+    EXPECT_EQ(row(10), "kept");  // already in the start-up width
+    EXPECT_EQ(platform.shown(), console.screen());
+
+    console.setTextWidth(40);
+    console.putText("gone");
+    EXPECT_EQ(endStatus([&] { console.endProgram(); }), 0);
+    EXPECT_EQ(console.width(), 80);
+    EXPECT_EQ(console.screen(), Screen{});
+    EXPECT_EQ(platform.shown(), Screen{});
+    EXPECT_EQ(platform.elapsed(), Duration::zero());  // no key wait
+}
+
+}  // namespace
+}  // namespace lexumo
