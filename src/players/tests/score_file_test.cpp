@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -102,13 +102,26 @@ Outcome inChild(const std::function<Outcome()>& body) {
     return {std::stoi(text.substr(0, newline)), text.substr(newline + 1)};
 }
 
+// "SSSS:OOOO": two groups of four upper-case hexadecimal digits.
+bool isAddress(const std::string& text) {
+    if (text.size() != 9 || text[4] != ':') return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != 4 && !std::isdigit(static_cast<unsigned char>(text[i])) && (text[i] < 'A' || text[i] > 'F')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ::testing::AssertionResult reported(const Outcome& outcome, const std::string& message) {
     if (outcome.status != EXIT_FATAL) {
         return ::testing::AssertionFailure() << "ended with " << outcome.status << ", not EXIT_FATAL";
     }
-    const std::regex line(message + " in module LEXUMO91 at address [0-9A-F]{4}:[0-9A-F]{4} *");
-    if (!std::regex_match(outcome.messageRow, line)) {
-        return ::testing::AssertionFailure() << "row " << MESSAGE_ROW << " reads '" << outcome.messageRow << "'";
+    const std::string lead = message + " in module LEXUMO91 at address ";
+    const std::string& row = outcome.messageRow;
+    const std::size_t end = row.find_last_not_of(' ') + 1;
+    if (row.compare(0, lead.size(), lead) != 0 || !isAddress(row.substr(lead.size(), end - lead.size()))) {
+        return ::testing::AssertionFailure() << "row " << MESSAGE_ROW << " reads '" << row << "'";
     }
     return ::testing::AssertionSuccess();
 }
@@ -119,10 +132,7 @@ const PlayerRoster NEXT = rosterOf({{"ABC", 99999}, {"AB ", -1e10f}, {"X  ", 0.5
 class ScoreFile : public testing::InTemporaryDirectory {
 protected:
     // The standings of an earlier round, on disk.
-    void writePrevious() {
-        ASSERT_EQ(writeReporting(PREVIOUS).status, NOT_ENDED);
-        ASSERT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(PREVIOUS));
-    }
+    void writePrevious() { std::ofstream(SCORE_FILE_NAME, std::ios::binary) << scoreFileText(PREVIOUS); }
 
     // The earlier standings whole, and nothing left behind beside them.
     void expectPreviousWhole(const fs::path& where, std::set<std::string> others = {}) {
@@ -148,7 +158,8 @@ TEST_F(ScoreFile, HoldsTheStandingsAndLeavesTheScreenAlone) {
 }
 
 TEST_F(ScoreFile, ASecondRunWithFewerPlayersReplacesTheFileWhole) {
-    writePrevious();
+    EXPECT_EQ(writeReporting(PREVIOUS).status, NOT_ENDED);
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(PREVIOUS));
     const PlayerRoster fewer = rosterOf({{"Z  ", 1}});
     EXPECT_EQ(writeReporting(fewer).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), "\"Z  \",1\r\n");
@@ -156,7 +167,7 @@ TEST_F(ScoreFile, ASecondRunWithFewerPlayersReplacesTheFileWhole) {
 }
 
 TEST_F(ScoreFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
-    writePrevious();
+    EXPECT_EQ(writeReporting(PREVIOUS).status, NOT_ENDED);
     EXPECT_EQ(fs::status(SCORE_FILE_NAME).permissions(), fs::perms(0644));  // 0666 under umask 022
     fs::permissions(SCORE_FILE_NAME, fs::perms(0600));
     EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
@@ -326,6 +337,12 @@ TEST_F(ScoreFileOnASmallDisk, NoRoomForAnotherEntryIsPathFileAccessError) {
     writePrevious();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
     expectPreviousWhole(disk());
+}
+
+TEST_F(ScoreFileOnASmallDisk, AFailedFirstWriteLeavesNoFileBehind) {
+    mountSmallDisk("nr_inodes=2,mode=0700");  // room for the new file, none for its stand-in
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
+    EXPECT_EQ(entriesOf(disk()), std::set<std::string>{});
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(ScoreRound, TotalsAddInSinglePrecisionAndAreCappedAfterTheAddition) {
 
 TEST_F(ScoreRound, TotalsAccumulateOverRounds) {
     roster = testing::rosterOf({{"ABC", 0}, {"XY ", 0}});
-    for (const char* round : {"10\r-4\r", "2.5\r99999\r", "-20\r1\r"}) {
+    for (const char* round : {"10\r-4\r", "2.5\r99999\r", "-20\r10\r"}) {
         type(std::string(round) + "x");
         run();
     }
