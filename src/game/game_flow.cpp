@@ -4,7 +4,6 @@
 #include "board/play_screen.h"
 #include "board/shuffle.h"
 #include "clock/round_clock.h"
-#include "game/records.h"
 #include "players/registration.h"
 #include "players/scoring.h"
 #include "screens/block_art.h"
@@ -13,18 +12,7 @@
 
 namespace lexumo {
 
-namespace {
-
-// The shared records of the run; runGame holds them for as long as it lives.
-struct GameState {
-    PlayerRoster roster;
-    DieTable dice;
-    BlockArt art;
-    Board board;
-    RoundClock clock;
-};
-
-void startUp(Console& console, GameState& game) {
+void startUp(Console& console, GameRecords& game) {
     console.seedRandom(console.secondsSinceMidnight());
     console.clearScreen();
     console.setTextWidth(NARROW_COLUMNS);
@@ -35,32 +23,34 @@ void startUp(Console& console, GameState& game) {
     loadDieTable(game.dice);
 }
 
-// The draws before the shuffle move the generator on by the title's key and
-// by one plain draw whose die and face are not used.
-void playRound(Console& console, GameState& game, int startKeyCode) {
-    discardRandom(console, startKeyCode);
+void showOpeningScreens(Console& console, GameRecords& game) {
+    game.startKeyCode = showTitleScreen(console, game.art);
+    registerPlayers(console, game.roster);
+    console.clearScreen();
+    showGetReady(console);
+}
+
+// Before the shuffle the generator moves on by the title's key code and by
+// one plain draw whose die and face are not used: the boards depend on both.
+void playRound(Console& console, GameRecords& game) {
+    discardRandom(console, game.startKeyCode);
     drawDie(console);
     shuffleBoard(console, game.dice, game.board);
     drawPlayScreen(console, game.board, game.roster, game.art);
     startRoundClock(console, game.clock, game.board, game.art);
     waitForRoundEnd(console, game.clock);
+    scoreRound(console, game.roster, game.art);
+    showGetReady(console);
 }
 
-}  // namespace
-
-// The title and the registration come once; after that the rounds follow
-// one another until "Q" at the end of a round's scoring ends the program.
+// There is no way back to the title or the registration; the rounds go on
+// until the players quit.
 void runGame(Console& console) {
-    GameState game;
+    GameRecords game;
     startUp(console, game);
-    const int startKeyCode = showTitleScreen(console, game.art);
-    registerPlayers(console, game.roster);
-    console.clearScreen();
-    showGetReady(console);
+    showOpeningScreens(console, game);
     for (;;) {
-        playRound(console, game, startKeyCode);
-        scoreRound(console, game.roster, game.art);
-        showGetReady(console);
+        playRound(console, game);
     }
 }
 
