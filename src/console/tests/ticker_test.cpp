@@ -91,7 +91,9 @@ TEST_F(TickerMarks, TickDueWhileTheHandlerRunsIsHeldAndGivenOnce) {
     EXPECT_FALSE(ticker.takeDue());
     ticker.handlerReturned();
     // The held tick needs attention at once.
-    EXPECT_LE(ticker.nextDeadline(), expiry(6));
+    const std::optional<Instant> deadline = ticker.nextDeadline();
+    ASSERT_TRUE(deadline.has_value());
+    EXPECT_LE(*deadline, expiry(6));
     ticker.advance(expiry(6));
     EXPECT_TRUE(ticker.takeDue());
     ticker.handlerReturned();
