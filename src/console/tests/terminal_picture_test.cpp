@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/terminal_picture.h"
+
+namespace lexumo {
+namespace {
+
+// A screen with a few marked cells, composed onto terminals of any size.
+class Picture : public ::testing::Test {
+protected:
+    Picture() {
+        screen.width = NARROW_COLUMNS;
+        screen.border = 4;
+        screen.at(1, 1) = Cell{'A', 14, 1, false};
+        screen.at(1, 2) = Cell{205, 15, 0, false};
+        screen.at(1, 3) = Cell{177, 7, 0, false};
+        screen.at(1, 4) = Cell{'*', 12, 0, true};
+        screen.at(25, 40) = Cell{'Z', 2, 3, false};
+    }
+
+    TermPicture compose(int rows, int columns, bool blinkOn = true, bool cursor = false) const {
+        return composePicture(View{screen, 3, 41, cursor}, rows, columns, blinkOn);
+    }
+
+    // A terminal row as UTF-8 text.
+    static std::string text(const TermPicture& picture, int row) {
+        std::string line;
+        for (int column = 0; column < picture.columns; ++column) {
+            appendUtf8(line, cp437ToUnicode(picture.at(row, column).ch));
+        }
+        return line;
+    }
+
+    Screen screen;
+};
+
+TEST_F(Picture, DoublesFortyColumnsOnEightyByTwentyFive) {
+    const TermPicture picture = compose(25, 80);
+    EXPECT_TRUE(text(picture, 0).starts_with("A ══▒▒* ")) << text(picture, 0);
+    EXPECT_EQ(picture.at(0, 1), (TermCell{' ', 14, 1}));  // the right half in the cell's colours
+    EXPECT_EQ(picture.at(24, 78), (TermCell{'Z', 2, 3}));
+    EXPECT_EQ(picture.at(24, 79), (TermCell{' ', 2, 3}));
+}
+
+TEST_F(Picture, MapsFortyColumnsOneToOneWhenNarrower) {
+    const TermPicture picture = compose(25, 79);
+    EXPECT_EQ(picture.at(0, 19), (TermCell{'A', 14, 1}));
+    EXPECT_EQ(picture.at(0, 20), (TermCell{205, 15, 0}));
+    EXPECT_EQ(picture.at(0, 18), (TermCell{' ', 4, 4}));  // margin
+}
+
+TEST_F(Picture, CentresInTheBorderColour) {
+    const TermPicture picture = compose(40, 120);
+    const TermCell margin{' ', 4, 4};
+    EXPECT_EQ(picture.at(0, 0), margin);
+    EXPECT_EQ(picture.at(6, 60), margin);
+    EXPECT_EQ(picture.at(7, 19), margin);
+    EXPECT_EQ(picture.at(7, 20), (TermCell{'A', 14, 1}));
+    EXPECT_EQ(picture.at(31, 98), (TermCell{'Z', 2, 3}));
+    EXPECT_EQ(picture.at(31, 100), margin);
+    EXPECT_EQ(picture.at(32, 60), margin);
+}
+
+TEST_F(Picture, MapsEightyColumnsOneToOne) {
+    screen.width = WIDE_COLUMNS;
+    screen.at(1, 80) = Cell{'E', 7, 0, false};
+    const TermPicture picture = compose(25, 80);
+    EXPECT_EQ(picture.at(0, 0), (TermCell{'A', 14, 1}));
+    EXPECT_EQ(picture.at(0, 1), (TermCell{205, 15, 0}));
+    EXPECT_EQ(picture.at(0, 79), (TermCell{'E', 7, 0}));
+}
+
+TEST_F(Picture, BlanksBlinkingCellsInTheOffPhase) {
+    EXPECT_EQ(compose(25, 80, true).at(0, 6), (TermCell{'*', 12, 0}));
+    EXPECT_EQ(compose(25, 80, false).at(0, 6), (TermCell{' ', 12, 0}));
+    EXPECT_EQ(compose(25, 80, false).at(0, 0), (TermCell{'A', 14, 1}));
+}
+
+TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {
+    for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{24, 80}, std::pair{25, 39}}) {
+        const TermPicture picture = compose(rows, columns, true, true);
+        std::string all;
+        for (int row = 0; row < rows; ++row) {
+            all += text(picture, row) + "\n";
+        }
+        EXPECT_NE(all.find("needs a larger window"), std::string::npos) << rows << "x" << columns;
+        EXPECT_NE(all.find("at least 40 x 25"), std::string::npos) << rows << "x" << columns;
+        EXPECT_FALSE(picture.cursor);
+    }
+    screen.width = WIDE_COLUMNS;
+    EXPECT_EQ(text(compose(25, 79), 12).find("at least 80 x 25"), 26u);
+}
+
+TEST_F(Picture, PutsTheCursorOnlyWhenVisibleAtTheConsoleCursor) {
+    EXPECT_FALSE(compose(25, 80).cursor);
+    // Column 41 stands past the edge: the cursor shows in the last column.
+    EXPECT_EQ(compose(25, 80, true, true).cursor, (TermPosition{2, 78}));
+    EXPECT_EQ(compose(40, 120, true, true).cursor, (TermPosition{9, 98}));
+    EXPECT_EQ(compose(25, 79, true, true).cursor, (TermPosition{2, 19 + 39}));
+}
+
+TEST(RightHalf, ContinuesShadesBlocksAndRightArms) {
+    struct Case {
+        unsigned char ch;
+        unsigned char right;
+    };
+    const Case cases[] = {
+        {176, 176}, {177, 177}, {178, 178}, {219, 219}, {220, 220}, {223, 223},  // shades, blocks
+        {221, ' '}, {222, ' '},                                                  // half blocks
+        {201, 205}, {200, 205}, {205, 205}, {203, 205}, {204, 205}, {206, 205},  // double right arm
+        {212, 205}, {213, 205}, {198, 205}, {216, 205}, {207, 205}, {209, 205},
+        {218, 196}, {192, 196}, {196, 196}, {195, 196}, {197, 196}, {194, 196},  // single right arm
+        {193, 196}, {199, 196}, {211, 196}, {214, 196}, {215, 196}, {208, 196}, {210, 196},
+        {187, ' '}, {188, ' '}, {186, ' '}, {179, ' '}, {180, ' '}, {185, ' '},  // none to the right
+        {191, ' '}, {217, ' '}, {181, ' '}, {182, ' '}, {183, ' '}, {184, ' '},
+        {189, ' '}, {190, ' '}, {'A', ' '}, {' ', ' '}, {254, ' '},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rightHalf(c.ch), c.right) << int(c.ch);
+    }
+}
+
+}  // namespace
+}  // namespace lexumo

@@ -1,0 +1,297 @@
+// The demo program on a real terminal: tmux runs it, types keys and reports
+// what the terminal shows, colours as SGR parameters.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/terminal_picture.h"
+#include "tmux_session.h"
+
+namespace lexumo {
+namespace {
+
+using tmux::Session;
+using tmux::StyledRows;
+
+std::string demoPath() {
+    const char* path = std::getenv("LEXUMO91_TERMINAL_DEMO");
+    return path ? path : "";
+}
+
+// Runs the program given as arguments, then reports its status and whether
+// the terminal modes came back as they were, and stays for the reading.
+const std::string REPORTING_SHELL =
+    R"(before=$(stty -g); "$@"; status=$?; after=$(stty -g); )"
+    R"(if [ "$before" = "$after" ]; then tty=same; else tty=changed; fi; )"
+    R"(echo "demo ended: status $status, tty $tty"; exec sleep 600)";
+
+// A 40-column line of text as a doubled screen shows it.
+std::string doubled(const std::string& text) {
+    std::string wide;
+    for (char c : text) {
+        wide += c;
+        wide += ' ';
+    }
+    return wide;
+}
+
+std::string cellsText(const StyledRows& rows, int row, int column, int count) {
+    std::string text;
+    for (int i = column; i < column + count; ++i) {
+        text += rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(i)).text;
+    }
+    return text;
+}
+
+const tmux::StyledCell& cellAt(const StyledRows& rows, int row, int column) {
+    return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+}
+
+std::string indexed(const char* plane, int colour) {
+    return std::string(plane) + ";5;" + std::to_string(colour);
+}
+
+class RealTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (demoPath().empty()) {
+            GTEST_FAIL() << "LEXUMO91_TERMINAL_DEMO names no program";
+        }
+    }
+
+    // The demo on a terminal of type `type`, up once its title shows.
+    void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color") {
+        session = std::make_unique<Session>(
+            columns, rows,
+            std::vector<std::string>{"env", "TERM=" + type, "LC_ALL=C.UTF-8", "sh", "-c",
+                                     REPORTING_SHELL, "sh", demoPath()});
+        ASSERT_TRUE(session->waitForText(doubled("TERMINAL TEST"))) << session->capture();
+    }
+
+    // Types `key` and waits until row 20 shows the key's codes.
+    void expectKeyCodes(const std::string& key, const std::string& codes) {
+        session->sendKeys({key});
+        EXPECT_TRUE(Session::waitUntil([&] { return session->row(19).starts_with(doubled("KEY " + codes + " ")); }))
+            << key << " gives " << session->row(19);
+    }
+
+    // The demo's process, from the number it shows on row 25.
+    pid_t demoProcess() const {
+        std::string digits;
+        for (char c : session->row(24)) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        return static_cast<pid_t>(std::stoi(digits));
+    }
+
+    void expectEndedAndRestored(int status) {
+        EXPECT_TRUE(session->waitForText("demo ended: status " + std::to_string(status) + ", tty same"))
+            << session->capture();
+        EXPECT_EQ(session->display("#{cursor_flag} #{alternate_on}"), "1 0");
+    }
+
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(RealTerminal, DrawsGlyphsInDoubledCells) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const StyledRows rows = session->styledCells();
+    EXPECT_EQ(cellsText(rows, 2, 2, 8), "░░▒▒▓▓██");
+    EXPECT_EQ(cellsText(rows, 3, 2, 10), "╔═══════╗ ");
+    EXPECT_EQ(cellsText(rows, 4, 2, 10), "║   X   ║ ");
+    EXPECT_EQ(cellsText(rows, 5, 2, 10), "╚═══════╝ ");
+    EXPECT_EQ(cellsText(rows, 3, 18, 6), "┌───┐ ");
+    EXPECT_EQ(cellsText(rows, 4, 18, 6), "│   │ ");
+    EXPECT_EQ(cellsText(rows, 5, 18, 6), "└───┘ ");
+    EXPECT_EQ(cellsText(rows, 8, 2, 4), "é é ");
+    EXPECT_EQ(session->display("#{cursor_flag}"), "0");
+}
+
+TEST_F(RealTerminal, ShowsThePaletteAsCloseVgaColoursIn256Colours) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const StyledRows rows = session->styledCells();
+    EXPECT_EQ(cellAt(rows, 0, 0).fg, indexed("38", 227));  // yellow
+    EXPECT_EQ(cellAt(rows, 0, 0).bg, indexed("48", 19));   // on blue
+    EXPECT_EQ(cellAt(rows, 3, 2).fg, indexed("38", 231));  // white
+    EXPECT_EQ(cellAt(rows, 3, 2).bg, indexed("48", 124));  // on red
+    EXPECT_EQ(cellAt(rows, 11, 2).fg, indexed("38", 130)); // brown
+    for (int colour = 0; colour < 16; ++colour) {
+        for (int half = 0; half < 2; ++half) {
+            const tmux::StyledCell& cell = cellAt(rows, 7, 2 + 2 * colour + half);
+            EXPECT_EQ(cell.text, "█") << colour;
+            EXPECT_EQ(cell.fg, indexed("38", VGA_IN_256_COLOURS[colour])) << colour;
+            EXPECT_FALSE(cell.bold) << colour;
+        }
+    }
+    for (int colour = 0; colour < 8; ++colour) {
+        EXPECT_EQ(cellAt(rows, 8, 2 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
+        EXPECT_EQ(cellAt(rows, 8, 3 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
+    }
+}
+
+TEST_F(RealTerminal, ShowsBrightColoursBoldInEightColours) {
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "screen"));
+    const StyledRows rows = session->styledCells();
+    EXPECT_EQ(cellAt(rows, 0, 0).fg, "33");
+    EXPECT_TRUE(cellAt(rows, 0, 0).bold);
+    EXPECT_EQ(cellAt(rows, 0, 0).bg, "44");
+    for (int colour = 0; colour < 16; ++colour) {
+        const tmux::StyledCell& cell = cellAt(rows, 7, 2 + 2 * colour);
+        EXPECT_EQ(cell.fg, "3" + std::to_string(ANSI_COLOURS[colour % 8])) << colour;
+        EXPECT_EQ(cell.bold, colour >= 8) << colour;
+    }
+    EXPECT_EQ(cellAt(rows, 8, 2 + 2 * 6).bg, "43");  // brown's base colour
+}
+
+TEST_F(RealTerminal, BlinksBlinkingCellsItself) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto blinkCell = [&] { return cellsText(session->styledCells(), 9, 2, 2); };
+    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "  "; }));
+    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_EQ(cellsText(session->styledCells(), 9, 6, 2), "B ");
+}
+
+struct KeyCodes {
+    const char* key;
+    const char* codes;
+};
+
+TEST_F(RealTerminal, ReportsKeysAsPcCodes) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const KeyCodes table[] = {
+        {"F1", "0 59"},   {"Up", "0 72"},   {"F12", "0 134"}, {"Home", "0 71"},  {"DC", "0 83"},
+        {"PPage", "0 73"}, {"BTab", "0 15"}, {"M-x", "0 45"}, {"Escape", "27"},  {"Enter", "13"},
+        {"C-c", "3"},     {"BSpace", "8"},  {"Tab", "9"},     {"é", "130"},      {"A", "65"},
+    };
+    for (const KeyCodes& entry : table) {
+        expectKeyCodes(entry.key, entry.codes);
+    }
+}
+
+TEST_F(RealTerminal, ShowsTheCursorOnlyWhenAsked) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(session->display("#{cursor_flag}"), "0");
+    session->sendKeys({"c"});
+    EXPECT_TRUE(Session::waitUntil([&] { return session->display("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 18 19"; }))
+        << session->display("#{cursor_flag} #{cursor_x} #{cursor_y}");
+    session->sendKeys({"c"});
+    EXPECT_TRUE(Session::waitUntil([&] { return session->display("#{cursor_flag}") == "0"; }));
+}
+
+TEST_F(RealTerminal, MapsEightyColumnsOneToOne) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->sendKeys({"w"});
+    ASSERT_TRUE(session->waitForText("80 COLUMNS"));
+    EXPECT_TRUE(session->row(0).starts_with("80 COLUMNS "));
+    EXPECT_EQ(cellsText(session->styledCells(), 2, 1, 7), "░▒▓█╔═╗");
+}
+
+TEST_F(RealTerminal, CentresTheScreenInTheBorderColour) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->resize(120, 40);
+    const std::string title = std::string(20, ' ') + doubled("        LEXUMO 91 TERMINAL TEST         ");
+    ASSERT_TRUE(Session::waitUntil([&] { return session->row(7).starts_with(title); })) << session->capture();
+    const StyledRows rows = session->styledCells();
+    const std::string border = indexed("48", VGA_IN_256_COLOURS[4]);
+    const std::pair<int, int> margin[] = {{0, 0}, {6, 119}, {7, 0}, {7, 19}, {7, 100}, {32, 60}, {39, 119}};
+    for (const auto& [row, column] : margin) {
+        EXPECT_EQ(cellAt(rows, row, column).bg, border) << row << "," << column;
+    }
+    EXPECT_EQ(cellAt(rows, 7, 20).bg, indexed("48", 19));
+    EXPECT_EQ(cellsText(rows, 9, 22, 8), "░░▒▒▓▓██");
+}
+
+TEST_F(RealTerminal, AsksForALargerWindowAndGoesOnUnderneath) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->resize(60, 20);
+    ASSERT_TRUE(session->waitForText("needs a larger window")) << session->capture();
+    EXPECT_TRUE(session->waitForText("at least 40 x 25"));
+    session->sendKeys({"F2"});
+    session->resize(80, 25);
+    EXPECT_TRUE(Session::waitUntil([&] { return session->row(19).starts_with(doubled("KEY 0 60 ")); }))
+        << session->capture();
+    EXPECT_TRUE(session->row(0).find(doubled("TERMINAL TEST")) != std::string::npos);
+}
+
+TEST_F(RealTerminal, HandsTheTerminalBackAfterTheLastKey) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->sendKeys({"q"});
+    expectEndedAndRestored(0);
+}
+
+TEST_F(RealTerminal, EndsOnSigtermWithTheTerminalHandedBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(kill(demoProcess(), SIGTERM), 0);
+    expectEndedAndRestored(128 + SIGTERM);
+}
+
+TEST_F(RealTerminal, EndsOnSighupWithTheTerminalHandedBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(kill(demoProcess(), SIGHUP), 0);
+    expectEndedAndRestored(128 + SIGHUP);
+}
+
+TEST(NoTerminal, RefusesToRunInOneLineWithAFailingStatus) {
+    std::vector<std::string> programs{demoPath()};
+    if (const char* game = std::getenv("LEXUMO91_BINARY"); game && std::filesystem::exists(game)) {
+        programs.emplace_back(game);
+    }
+    for (const std::string& program : programs) {
+        const tmux::CommandResult result = tmux::runCommand({program});
+        EXPECT_NE(result.status, 0) << program;
+        EXPECT_EQ(result.output, "") << program;
+        EXPECT_NE(result.errors.find("terminal"), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+    }
+}
+
+// A terminal that goes away under the program: its pseudo-terminal closed.
+TEST(LostTerminal, EndsTheProgramWithAFailingStatus) {
+    int controller = -1;
+    int device = -1;
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(openpty(&controller, &device, nullptr, nullptr, &size), 0);
+    const std::string program = demoPath();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            dup2(device, stream);
+        }
+        close(controller);
+        close(device);
+        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+        char* const environment[] = {const_cast<char*>("TERM=tmux-256color"),
+                                     const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
+        execve(program.c_str(), arguments, environment);
+        _exit(127);
+    }
+    close(device);
+    // The first picture is coming once a shade glyph has.
+    std::string shown;
+    char bytes[4096];
+    while (shown.find("░") == std::string::npos) {
+        const ssize_t count = read(controller, bytes, sizeof bytes);
+        ASSERT_GT(count, 0);
+        shown.append(bytes, static_cast<std::size_t>(count));
+    }
+    close(controller);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+}
+
+}  // namespace
+}  // namespace lexumo
