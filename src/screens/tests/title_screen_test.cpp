@@ -186,7 +186,7 @@ TEST(TitleScreen, WaitsForTheFirstKeyWithoutDrawingAndKeepsTheNext) {
     EXPECT_EQ(rig.console.pollKey(), "y");
     ASSERT_FALSE(rig.platform.screensAtWaits().empty());
     for (const Screen& shown : rig.platform.screensAtWaits()) {
-        EXPECT_EQ(shown, rig.console.screen());
+        EXPECT_TRUE(shown == rig.console.screen()) << "a wait showed another screen";
     }
 }
 
@@ -219,7 +219,7 @@ TEST(TitleScreen, DrawsItsOneNumberOnTheClearedScreenBeforeTheFrame) {
     EXPECT_EQ(draws.foregrounds[0], 17);
     Screen blank;
     blank.width = NARROW_COLUMNS;
-    EXPECT_EQ(draws.screens[0], blank);
+    EXPECT_TRUE(draws.screens[0] == blank) << "the screen was not blank at the draw";
 }
 
 }  // namespace
