@@ -293,14 +293,17 @@ TEST_F(ScoreFile, ALockHeldByAnotherProgramIsPermissionDenied) {
 // A tiny file system of its own, mounted where root allows it.
 class ScoreFileOnASmallDisk : public ScoreFile {
 protected:
-    void mountSmallDisk(const std::string& options) {
+    // Mounts it and works in it; false when the machine does not allow it.
+    bool mountSmallDisk(const std::string& options) {
         disk_ = directory() / "disk";
         fs::create_directory(disk_);
         if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+            refusal_ = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
+            return false;
         }
         mounted_ = true;
         fs::current_path(disk_);
+        return true;
     }
 
     void TearDown() override {
@@ -312,19 +315,22 @@ protected:
     }
 
     const fs::path& disk() const { return disk_; }
+    const std::string& refusal() const { return refusal_; }
 
 private:
     fs::path disk_;
+    std::string refusal_;
     bool mounted_ = false;
 };
 
 TEST_F(ScoreFileOnASmallDisk, AFullDiskIsDiskFullAndTheOldStandingsStay) {
-    mountSmallDisk("size=64k,mode=0700");
+    if (!mountSmallDisk("size=64k,mode=0700")) GTEST_SKIP() << refusal();
     writePrevious();
     const int filler = ::open("filler", O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(filler, 0);
     const std::string block(4096, 'f');
-    while (::write(filler, block.data(), block.size()) > 0) {
+    errno = 0;
+    for (int written = 0; written < 64 && ::write(filler, block.data(), block.size()) > 0; ++written) {
     }
     ASSERT_EQ(errno, ENOSPC);
     ::close(filler);
@@ -333,14 +339,16 @@ TEST_F(ScoreFileOnASmallDisk, AFullDiskIsDiskFullAndTheOldStandingsStay) {
 }
 
 TEST_F(ScoreFileOnASmallDisk, NoRoomForAnotherEntryIsPathFileAccessError) {
-    mountSmallDisk("nr_inodes=2,mode=0700");  // the directory and one file
+    // Room for the directory and one file.
+    if (!mountSmallDisk("nr_inodes=2,mode=0700")) GTEST_SKIP() << refusal();
     writePrevious();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
     expectPreviousWhole(disk());
 }
 
 TEST_F(ScoreFileOnASmallDisk, AFailedFirstWriteLeavesNoFileBehind) {
-    mountSmallDisk("nr_inodes=2,mode=0700");  // room for the new file, none for its stand-in
+    // Room for the new file, none for the one written in its place.
+    if (!mountSmallDisk("nr_inodes=2,mode=0700")) GTEST_SKIP() << refusal();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
     EXPECT_EQ(entriesOf(disk()), std::set<std::string>{});
 }
