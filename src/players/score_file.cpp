@@ -42,6 +42,9 @@ const char* openMessage(int error) {
     case EMFILE:
     case ENFILE:
         return TOO_MANY_FILES;
+    case EAGAIN:   // another program's lease on the file
+    case ETXTBSY:  // another program runs from it
+        return PERMISSION_DENIED;
     default:  // EISDIR, EACCES, EPERM, EROFS, ENOSPC for the entry, ...
         return PATH_FILE_ACCESS_ERROR;
     }

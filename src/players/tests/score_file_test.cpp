@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -234,21 +235,34 @@ TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFiles) {
     }
 }
 
-// Another process holding a write lock on the score file until released.
+// How another program holds the score file.
+enum class Hold { RecordLock, Lease };
+
+// Takes the hold on the open score file; true when it holds.
+bool takeHold(Hold hold) {
+    if (hold == Hold::Lease) {
+        ::signal(SIGIO, SIG_IGN);  // the lease-break notice
+        const int fd = ::open(SCORE_FILE_NAME, O_RDONLY);
+        return fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    }
+    const int fd = ::open(SCORE_FILE_NAME, O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
+}
+
+// Another process holding the score file until released.
 class LockHolder {
 public:
-    LockHolder() {
+    explicit LockHolder(Hold hold) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(release_[1]);
-            const int fd = ::open(SCORE_FILE_NAME, O_RDWR);
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+            const char locked = takeHold(hold) ? 'y' : 'n';
             char ignored;
             const bool told = ::write(ready[1], &locked, 1) == 1;
             const bool released = ::read(release_[0], &ignored, 1) >= 0;
@@ -278,16 +292,19 @@ private:
     bool locked_ = false;
 };
 
-TEST_F(ScoreFile, ALockHeldByAnotherProgramIsPermissionDenied) {
-    writePrevious();
-    LockHolder holder;
-    ASSERT_TRUE(holder.locked());
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Permission denied"));
-    expectPreviousWhole(directory());
+TEST_F(ScoreFile, AFileHeldByAnotherProgramIsPermissionDenied) {
+    for (Hold hold : {Hold::RecordLock, Hold::Lease}) {
+        SCOPED_TRACE(hold == Hold::Lease ? "lease" : "record lock");
+        writePrevious();
+        LockHolder holder(hold);
+        ASSERT_TRUE(holder.locked());
+        EXPECT_TRUE(reported(writeReporting(NEXT), "Permission denied"));
+        expectPreviousWhole(directory());
 
-    holder.release();
-    EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
-    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+        holder.release();
+        EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+        EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    }
 }
 
 // A tiny file system of its own, mounted where root allows it.
