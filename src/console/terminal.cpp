@@ -220,21 +220,30 @@ void TerminalPlatform::show(const View& view) {
 }
 
 void TerminalPlatform::bell() {
-    ++bellsWaiting_;
+    bells_.add();
     ringDueBells();
 }
 
-// Rings the bells whose turn has come, one per BELL_SPACING.
 void TerminalPlatform::ringDueBells() {
-    while (bellsWaiting_ > 0) {
-        const Instant moment = now();
-        if (lastBell_ && moment - *lastBell_ < BELL_SPACING) {
-            return;
-        }
+    if (bells_.takeDue(now())) {
         beep();
-        lastBell_ = moment;
-        --bellsWaiting_;
     }
+}
+
+bool BellQueue::takeDue(Instant now) {
+    if (waiting_ == 0 || (last_ && now - *last_ < BELL_SPACING)) {
+        return false;
+    }
+    --waiting_;
+    last_ = now;
+    return true;
+}
+
+std::optional<Instant> BellQueue::nextDue() const {
+    if (waiting_ == 0) {
+        return std::nullopt;
+    }
+    return last_ ? *last_ + BELL_SPACING : Instant{};
 }
 
 bool TerminalPlatform::blinkOn(Instant at) const {

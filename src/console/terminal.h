@@ -26,6 +26,20 @@ constexpr Duration BLINK_PHASE = std::chrono::milliseconds(250);
 // Bells closer together than this would sound as one.
 constexpr Duration BELL_SPACING = std::chrono::milliseconds(200);
 
+// Bells waiting their turn, so that bells rung in a row are heard one by one.
+class BellQueue {
+public:
+    void add() { ++waiting_; }
+    // True when a waiting bell may ring at `now`; it counts as rung.
+    bool takeDue(Instant now);
+    // When the next waiting bell may ring.
+    std::optional<Instant> nextDue() const;
+
+private:
+    int waiting_ = 0;
+    std::optional<Instant> last_;
+};
+
 // Thrown when the program has no terminal to run on.
 struct NoTerminal : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -120,8 +134,7 @@ private:
     Instant blinkStart_;
     KeyDecoder decoder_;
     Instant lastByte_{};
-    int bellsWaiting_ = 0;
-    std::optional<Instant> lastBell_;
+    BellQueue bells_;
 };
 
 }  // namespace lexumo

@@ -127,10 +127,7 @@ std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
         const auto phases = (Clock::now() - blinkStart_) / BLINK_PHASE;
         wake = earlier(wake, blinkStart_ + (phases + 1) * BLINK_PHASE);
     }
-    if (bellsWaiting_ > 0 && lastBell_) {
-        wake = earlier(wake, *lastBell_ + BELL_SPACING);
-    }
-    return wake;
+    return earlier(wake, bells_.nextDue());
 }
 
 // Blocks until input, a signal or `wake`, and takes what input came.

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "console/terminal.h"
 #include "console/terminal_picture.h"
 #include "tmux_session.h"
 
@@ -70,10 +76,11 @@ protected:
     }
 
     // The demo on a terminal of type `type`, up once its title shows.
-    void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color") {
+    void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color",
+               const std::string& locale = "C.UTF-8") {
         session = std::make_unique<Session>(
             columns, rows,
-            std::vector<std::string>{"env", "TERM=" + type, "LC_ALL=C.UTF-8", "sh", "-c",
+            std::vector<std::string>{"env", "TERM=" + type, "LC_ALL=" + locale, "sh", "-c",
                                      REPORTING_SHELL, "sh", demoPath()});
         ASSERT_TRUE(session->waitForText(doubled("TERMINAL TEST"))) << session->capture();
     }
@@ -115,6 +122,17 @@ TEST_F(RealTerminal, DrawsGlyphsInDoubledCells) {
     EXPECT_EQ(cellsText(rows, 5, 18, 6), "└───┘ ");
     EXPECT_EQ(cellsText(rows, 8, 2, 4), "é é ");
     EXPECT_EQ(session->display("#{cursor_flag}"), "0");
+}
+
+// tmux reports line-drawing cells as the set's letters between SO and SI.
+TEST_F(RealTerminal, DrawsLineGlyphsFromTheLineDrawingSetWithoutUtf8) {
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "tmux-256color", "C"));
+    const std::string shown = session->captureEscaped();
+    EXPECT_NE(shown.find("\x0e" "aaaaaa00\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "lqqqqqqqk\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "x\x0f   X   \x0e" "x\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "mqqqj\x0f"), std::string::npos) << shown;
+    EXPECT_TRUE(session->row(8).starts_with("  ? ? ")) << session->row(8);  // é is not in this locale
 }
 
 TEST_F(RealTerminal, ShowsThePaletteAsCloseVgaColoursIn256Colours) {
@@ -256,41 +274,98 @@ TEST(NoTerminal, RefusesToRunInOneLineWithAFailingStatus) {
     }
 }
 
-// A terminal that goes away under the program: its pseudo-terminal closed.
-TEST(LostTerminal, EndsTheProgramWithAFailingStatus) {
-    int controller = -1;
-    int device = -1;
-    winsize size{25, 80, 0, 0};
-    ASSERT_EQ(openpty(&controller, &device, nullptr, nullptr, &size), 0);
-    const std::string program = demoPath();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-            dup2(device, stream);
+// The demo on a pseudo-terminal of 80 x 25 that the test holds, up once
+// its first picture is coming.
+class PseudoTerminalDemo {
+public:
+    PseudoTerminalDemo() {
+        winsize size{25, 80, 0, 0};
+        if (openpty(&controller_, &device_, nullptr, nullptr, &size) != 0) {
+            throw std::runtime_error("openpty failed");
         }
-        close(controller);
-        close(device);
-        char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-        char* const environment[] = {const_cast<char*>("TERM=tmux-256color"),
-                                     const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
-        execve(program.c_str(), arguments, environment);
-        _exit(127);
+        const std::string program = demoPath();
+        child_ = fork();
+        if (child_ == 0) {
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+                dup2(device_, stream);
+            }
+            close(controller_);
+            close(device_);
+            char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+            char* const environment[] = {const_cast<char*>("TERM=tmux-256color"),
+                                         const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
+            execve(program.c_str(), arguments, environment);
+            _exit(127);
+        }
+        close(device_);
+        readUntil([](const std::string& shown) { return shown.find("░") != std::string::npos; });
     }
-    close(device);
-    // The first picture is coming once a shade glyph has.
-    std::string shown;
-    char bytes[4096];
-    while (shown.find("░") == std::string::npos) {
-        const ssize_t count = read(controller, bytes, sizeof bytes);
-        ASSERT_GT(count, 0);
-        shown.append(bytes, static_cast<std::size_t>(count));
+
+    ~PseudoTerminalDemo() {
+        if (controller_ >= 0) {
+            close(controller_);
+        }
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
     }
-    close(controller);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+
+    // Reads what the program writes until `enough` holds for all of it;
+    // false when the program stops writing first or takes too long.
+    bool readUntil(const std::function<bool(const std::string&)>& enough) {
+        char bytes[4096];
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!enough(shown_)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd output{controller_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            const ssize_t count = read(controller_, bytes, sizeof bytes);
+            if (count <= 0) {
+                return false;
+            }
+            shown_.append(bytes, static_cast<std::size_t>(count));
+        }
+        return true;
+    }
+
+    void type(const std::string& keys) const {
+        ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Closes the terminal, as a closed window does, and gives the status.
+    int closeAndWait() {
+        close(controller_);
+        controller_ = -1;
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    const std::string& shown() const { return shown_; }
+
+private:
+    int controller_ = -1;
+    int device_ = -1;
+    pid_t child_ = -1;
+    std::string shown_;
+};
+
+TEST(PseudoTerminal, LostTerminalEndsTheProgramWithAFailingStatus) {
+    PseudoTerminalDemo demo;
+    EXPECT_EQ(demo.closeAndWait(), EXIT_TERMINAL_LOST);
+}
+
+TEST(PseudoTerminal, BellsRungInARowAreEachHeard) {
+    PseudoTerminalDemo demo;
+    const auto bells = [](const std::string& shown) { return std::count(shown.begin(), shown.end(), '\a'); };
+    const auto before = bells(demo.shown());
+    demo.type("bbbbb");
+    EXPECT_TRUE(demo.readUntil([&](const std::string& shown) { return bells(shown) == before + 5; }));
 }
 
 }  // namespace

@@ -170,8 +170,11 @@ public:
     // The pane's text, rows joined by "\n", trailing blanks kept.
     std::string capture() const { return tmux({"capture-pane", "-p", "-N"}).output; }
 
+    // The pane's text with its SGR changes and character set shifts.
+    std::string captureEscaped() const { return tmux({"capture-pane", "-p", "-e", "-N"}).output; }
+
     // The pane's cells with their colours.
-    StyledRows styledCells() const { return parseStyledCapture(tmux({"capture-pane", "-p", "-e", "-N"}).output); }
+    StyledRows styledCells() const { return parseStyledCapture(captureEscaped()); }
 
     // A tmux format for the pane, such as "#{cursor_flag}".
     std::string display(const std::string& format) const {
