@@ -117,7 +117,8 @@ CursesSession::CursesSession() {
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         const char* type = std::getenv("TERM");
-        throw NoTerminal(std::string("unknown terminal type \"") + (type ? type : "") + "\"");
+        throw NoTerminal(type && *type ? std::string("unknown terminal type \"") + type + "\""
+                                       : std::string("the terminal type is not set (TERM)"));
     }
     set_term(screen_);
     raw();  // Ctrl-C arrives as a key, not as a signal
