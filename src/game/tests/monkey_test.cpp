@@ -1,0 +1,341 @@
+// Whole games on the headless console under random keys of every kind. A
+// game must end (quit, or the keys run out) within a bounded number of
+// waits, never through a fatal error, with the cursor on the screen and
+// every score file it writes well formed. Each game's keys come from its
+// own seed, so a failure replays. LEXUMO_MONKEY_GAMES sets how many games
+// run (a longer soak); LEXUMO_MONKEY_SEED the first seed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "console/program_end.h"
+#include "console/time_of_day.h"
+#include "game/game_flow.h"
+#include "game/records.h"
+#include "players/score_file.h"
+
+namespace lexumo {
+namespace {
+
+constexpr std::size_t KEYS_PER_GAME = 2500;
+constexpr std::size_t WAIT_LIMIT = 100000;      // far more than the keys can need
+constexpr std::size_t CLOCK_READ_LIMIT = 1000000;  // a loop that never waits
+constexpr int DEFAULT_GAMES = 40;
+
+const std::string BREAK_KEY = "\x03";
+
+// A game that neither ends nor waits for its keys to run out.
+struct Hang : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Keys as a careless player, a cat on the keyboard and a paste deliver them.
+class KeyMonkey {
+public:
+    explicit KeyMonkey(std::uint32_t seed) : random_(seed) {}
+
+    // The keys that arrive at one moment.
+    std::vector<std::string> burst() {
+        const int kind = below(100);
+        if (kind < 55) return {anyKey()};
+        if (kind < 70) return several(between(2, 30));
+        if (kind < 82) return characters(numberText() + "\r");
+        if (kind < 94) return {"\r"};
+        if (kind < 97) return {std::string(1, static_cast<char>(between('1', '7')))};
+        if (kind < 99) return {chance(50) ? "q" : "Q"};
+        return characters(paste());
+    }
+
+    std::vector<std::string> typedAhead() { return several(between(1, 8)); }
+    bool chance(int percent) { return below(100) < percent; }
+    int between(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
+
+private:
+    int below(int n) { return between(0, n - 1); }
+
+    std::string anyKey() {
+        const int kind = below(100);
+        if (kind < 40) return std::string(1, static_cast<char>(between(' ', '~')));
+        if (kind < 55) return std::string(1, static_cast<char>(between('0', '9')));
+        if (kind < 65) return std::string(1, static_cast<char>(between(128, 255)));
+        if (kind < 85) return controlKey();
+        return std::string{'\0', static_cast<char>(between(1, 255))};
+    }
+
+    // Backspace, Enter, Escape and Tab most, the other control keys too;
+    // never the break key.
+    std::string controlKey() {
+        static const char COMMON[] = {'\x08', '\r', '\x1b', '\t'};
+        if (chance(70)) return std::string(1, COMMON[below(4)]);
+        int code = between(1, 31);
+        if (code == 3) code = 4;
+        return std::string(1, static_cast<char>(code));
+    }
+
+    std::vector<std::string> several(int count) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) keys.push_back(anyKey());
+        return keys;
+    }
+
+    static std::vector<std::string> characters(const std::string& text) {
+        std::vector<std::string> keys;
+        for (char ch : text) keys.emplace_back(1, ch);
+        return keys;
+    }
+
+    // A number as a player might type it: signs, fractions, exponents up
+    // to the edge of single precision, and some that are no number at all.
+    std::string numberText() {
+        std::string text;
+        if (chance(25)) text += chance(80) ? "-" : "+";
+        const int digits = between(0, 6);
+        for (int i = 0; i < digits; ++i) text += static_cast<char>(between('0', '9'));
+        if (chance(25)) text += "." + std::to_string(between(0, 99));
+        if (chance(20)) text += (chance(50) ? "E" : "D") + std::to_string(between(0, 40));
+        if (chance(10)) text += chance(50) ? "," : "x";
+        return text;
+    }
+
+    std::string paste() {
+        std::string text;
+        const int length = between(100, 400);
+        for (int i = 0; i < length; ++i) text += static_cast<char>(between(' ', '~'));
+        if (chance(50)) text += '\r';
+        return text;
+    }
+
+    std::mt19937 random_;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What is wrong with a score file's bytes; empty when they are well formed:
+// 1 to 7 lines `"XXX",number` with CR LF, three characters inside the
+// quotes, each total a number text no higher than the cap.
+std::string scoreFileFault(const std::string& text) {
+    static const std::regex NUMBER(R"(-?(\d+|\d*\.\d+|\d(\.\d+)?E[+-]\d{2,}))");
+    if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return "no CR LF at the end";
+    int lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        if (line.size() < 7 || line[0] != '"' || line[4] != '"' || line[5] != ',')
+            return "line not of the form \"XXX\",number: " + line;
+        const std::string total = line.substr(6);
+        if (!std::regex_match(total, NUMBER)) return "total is no number: " + line;
+        const double value = std::strtod(total.c_str(), nullptr);
+        if (!std::isfinite(value) || value > TOTAL_CAP) return "total above the cap: " + line;
+    }
+    if (lines < 1 || lines > MAX_PLAYERS) return std::to_string(lines) + " lines";
+    return {};
+}
+
+// The headless platform with the monkey at the keyboard: whenever the game
+// waits for keys alone it gets a burst, and now and then keys come while it
+// waits for the clock. Every wait checks the cursor and any new score file.
+class MonkeyAtKeyboard final : public Platform {
+public:
+    MonkeyAtKeyboard(std::uint32_t seed, std::optional<std::size_t> breakAfter)
+        : monkey_(seed),
+          inner_(monkey_.between(0, HUNDREDTHS_PER_DAY - 1)),
+          breakAfter_(breakAfter) {}
+
+    Instant now() override {
+        if (++clockReads_ > CLOCK_READ_LIMIT)
+            throw Hang("the game spins without waiting");
+        return inner_.now();
+    }
+    int hundredthsSinceMidnight() override { return inner_.hundredthsSinceMidnight(); }
+    void show(const View& view) override { inner_.show(view); }
+    void bell() override { inner_.bell(); }
+
+    void wait(const View& view, std::optional<Instant> deadline,
+              std::vector<std::string>& keys) override {
+        if (++waits_ > WAIT_LIMIT) throw Hang("the game never ends: too many waits");
+        clockReads_ = 0;
+        checkCursor(view);
+        checkScoreFile();
+        countRound(view.screen);
+        if (!deadline)
+            typeBurst(monkey_.burst());
+        else if (monkey_.chance(2))
+            typeBurst(monkey_.typedAhead());
+        inner_.wait(view, deadline, keys);
+    }
+
+    const std::vector<std::string>& faults() const { return faults_; }
+    std::size_t keysTyped() const { return typed_; }
+    std::size_t scoreFiles() const { return scoreFiles_; }
+    int rounds() const { return rounds_; }
+    Duration elapsed() const { return inner_.elapsed(); }
+
+private:
+    void typeBurst(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            if (typed_ >= KEYS_PER_GAME) return;
+            inner_.typeKey(key);
+            if (++typed_ == breakAfter_) inner_.typeKey(BREAK_KEY);
+        }
+    }
+
+    void checkCursor(const View& view) {
+        const int width = view.screen.width;
+        if ((width != NARROW_COLUMNS && width != WIDE_COLUMNS) || view.cursorRow < 1 ||
+            view.cursorRow > SCREEN_ROWS || view.cursorColumn < 1 || view.cursorColumn > width + 1)
+            fault("cursor at " + std::to_string(view.cursorRow) + "," +
+                  std::to_string(view.cursorColumn) + " in " + std::to_string(width) + " columns");
+    }
+
+    // Every new score file must be well formed and list the same players.
+    void checkScoreFile() {
+        if (!std::filesystem::exists(SCORE_FILE_NAME)) return;
+        const std::string text = fileText(SCORE_FILE_NAME);
+        if (text == lastScoreFile_) return;
+        lastScoreFile_ = text;
+        ++scoreFiles_;
+        if (const std::string problem = scoreFileFault(text); !problem.empty()) {
+            fault(problem);
+            return;
+        }
+        std::string players;
+        for (std::size_t at = 0; at < text.size(); at = text.find("\r\n", at) + 2)
+            players += text.substr(at, 5);
+        if (!firstPlayers_) firstPlayers_ = players;
+        if (players != *firstPlayers_) fault("the players changed between rounds");
+    }
+
+    // A round is over once its totals screen shows.
+    void countRound(const Screen& screen) {
+        const bool totals = rowPicture(screen, 2).find("TOTAL SCORES") != std::string::npos;
+        if (totals && !onTotals_) ++rounds_;
+        onTotals_ = totals;
+    }
+
+    void fault(const std::string& what) {
+        if (faults_.size() < 5) faults_.push_back(what);
+    }
+
+    KeyMonkey monkey_;
+    HeadlessPlatform inner_;
+    std::optional<std::size_t> breakAfter_;
+    std::size_t typed_ = 0;
+    std::size_t waits_ = 0;
+    std::size_t clockReads_ = 0;
+    std::size_t scoreFiles_ = 0;
+    int rounds_ = 0;
+    bool onTotals_ = false;
+    std::string lastScoreFile_;
+    std::optional<std::string> firstPlayers_;
+    std::vector<std::string> faults_;
+};
+
+int environmentNumber(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::atoi(text) : otherwise;
+}
+
+// Each game in a fresh working directory: games write the score file there.
+class Monkey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lexumo-monkey-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+    }
+
+    // Plays one game; the exit status, or nothing when the keys ran out.
+    std::optional<int> play(MonkeyAtKeyboard& platform) {
+        std::filesystem::remove(SCORE_FILE_NAME);
+        Console console(platform);
+        try {
+            runGame(console);
+        } catch (const ProgramEnd& end) {
+            width_ = console.width();
+            return end.status;
+        } catch (const ScriptEnded&) {
+        } catch (const Hang& hang) {
+            ADD_FAILURE() << hang.what();
+        }
+        width_ = console.width();
+        return std::nullopt;
+    }
+
+    int width_ = 0;
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path directory_;
+};
+
+void expectSound(const MonkeyAtKeyboard& platform) {
+    for (const std::string& fault : platform.faults()) ADD_FAILURE() << fault;
+}
+
+TEST_F(Monkey, WholeGamesUnderRandomKeys) {
+    const int games = environmentNumber("LEXUMO_MONKEY_GAMES", DEFAULT_GAMES);
+    const int firstSeed = environmentNumber("LEXUMO_MONKEY_SEED", 1);
+    std::size_t keys = 0;
+    std::size_t files = 0;
+    int rounds = 0;
+    int quits = 0;
+    for (int game = 0; game < games; ++game) {
+        const auto seed = static_cast<std::uint32_t>(firstSeed + game);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        MonkeyAtKeyboard platform(seed, std::nullopt);
+        const std::optional<int> status = play(platform);
+        EXPECT_TRUE(!status || *status == 0) << "exit status " << *status;
+        expectSound(platform);
+        quits += status ? 1 : 0;
+        keys += platform.keysTyped();
+        files += platform.scoreFiles();
+        rounds += platform.rounds();
+    }
+    std::printf("%d games, %zu keys, %d rounds, %zu distinct score files, %d quit with Q\n", games,
+                keys, rounds, files, quits);
+}
+
+TEST_F(Monkey, BreakKeyEndsTheGameWithTheBreakStatus) {
+    const int games = environmentNumber("LEXUMO_MONKEY_GAMES", DEFAULT_GAMES) / 4 + 1;
+    const int firstSeed = environmentNumber("LEXUMO_MONKEY_SEED", 1);
+    for (int game = 0; game < games; ++game) {
+        const auto seed = static_cast<std::uint32_t>(firstSeed + 1000 + game);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const int breakAfter = KeyMonkey(seed).between(1, static_cast<int>(KEYS_PER_GAME / 2));
+        MonkeyAtKeyboard platform(seed, static_cast<std::size_t>(breakAfter));
+        const std::optional<int> status = play(platform);
+        if (status == 0) continue;  // the monkey quit before its break key
+        EXPECT_EQ(status, EXIT_BREAK);
+        EXPECT_EQ(width_, WIDE_COLUMNS) << "the start-up width comes back";
+        expectSound(platform);
+    }
+}
+
+}  // namespace
+}  // namespace lexumo
