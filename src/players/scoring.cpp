@@ -1,6 +1,8 @@
 #include "players/scoring.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 #include "players/score_file.h"
@@ -53,12 +55,13 @@ void enterScores(Console& console, PlayerRoster& roster) {
 }
 
 // Adds the round to the totals in single precision; the cap applies to the
-// sum, so points above it are lost and no lower bound exists.
+// sum, so points above it are lost. Downwards a total stops only where single
+// precision ends, so that it stays a number on the screen and in the file.
 void updateTotals(PlayerRoster& roster) {
     for (int i = 1; i <= roster.count; ++i) {
         Player& player = roster.slot(i);
         const float sum = player.total + player.roundScore;
-        player.total = sum > TOTAL_CAP ? TOTAL_CAP : sum;
+        player.total = std::clamp(sum, std::numeric_limits<float>::lowest(), TOTAL_CAP);
     }
 }
 

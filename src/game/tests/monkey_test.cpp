@@ -99,9 +99,12 @@ private:
         return keys;
     }
 
-    // A number as a player might type it: signs, fractions, exponents up
-    // to the edge of single precision, and some that are no number at all.
+    // A number as a player might type it: signs, fractions, exponents, the
+    // edges of single precision and of the cap, and some that are no number.
     std::string numberText() {
+        static const char* const EDGES[] = {"3.4E38", "-3.4E38", "-1.7E38", "1.7E38", "99999",
+                                            "-99999", "99998.5", "1E-45", "-1E-38", "16777217"};
+        if (chance(10)) return EDGES[below(10)];
         std::string text;
         if (chance(25)) text += chance(80) ? "-" : "+";
         const int digits = between(0, 6);
@@ -335,6 +338,16 @@ TEST_F(Monkey, BreakKeyEndsTheGameWithTheBreakStatus) {
         EXPECT_EQ(width_, WIDE_COLUMNS) << "the start-up width comes back";
         expectSound(platform);
     }
+}
+
+// What the monkey found: two scores at the edge of single precision must
+// not carry a total past it, or the score file holds no number.
+TEST_F(Monkey, TotalsStayNumbersAtTheEdgeOfSinglePrecision) {
+    HeadlessPlatform platform;
+    platform.type(" 1ABC\r" "ab-3.4E38\rx" "ab-3.4E38\rq");
+    Console console(platform);
+    EXPECT_THROW(runGame(console), ProgramEnd);
+    EXPECT_EQ(scoreFileFault(fileText(SCORE_FILE_NAME)), "");
 }
 
 }  // namespace
