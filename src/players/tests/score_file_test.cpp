@@ -218,6 +218,9 @@ TEST_F(ScoreFile, ARemovedWorkingDirectoryIsNotFound) {
 
 // Whichever of its files the write would open first goes over the limit.
 TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need file handles of their own when they report";
+#endif
     writePrevious();
     for (int spare = 0; spare <= 2; ++spare) {
         SCOPED_TRACE(std::to_string(spare) + " handles to spare");
