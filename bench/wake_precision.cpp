@@ -1,0 +1,89 @@
+// How late a blocking wait of one round-clock period (109 / 18.2065 s) wakes,
+// by the way the wait is asked for:
+//   ppoll      ppoll with the time left as its timeout (the terminal
+//              platform's wait); the kernel lets a poll timeout fire up to
+//              0.1% of its length late, about 6 ms here
+//   split      ppoll to 0.1% before the deadline, then ppoll the rest
+//   timerfd    ppoll without a timeout on a timerfd set to the deadline on
+//              CLOCK_MONOTONIC (absolute), whose slack is the thread's 50 us
+//   wake_precision METHOD SAMPLES
+// Prints key=value lines, lateness in milliseconds.
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long long SECOND = 1'000'000'000;
+constexpr long long PERIOD = static_cast<long long>(109.0 / 18.2065 * 1e9);
+
+long long monotonicNs() {
+    timespec moment{};
+    clock_gettime(CLOCK_MONOTONIC, &moment);
+    return moment.tv_sec * SECOND + moment.tv_nsec;
+}
+
+timespec span(long long ns) {
+    return {static_cast<time_t>(ns / SECOND), static_cast<long>(ns % SECOND)};
+}
+
+// A descriptor that never becomes readable, standing for the terminal.
+int quietDescriptor() {
+    static int fds[2] = {-1, -1};
+    if (fds[0] < 0 && pipe(fds) != 0) std::exit(1);
+    return fds[0];
+}
+
+void pollUntil(long long deadline) {
+    for (long long left = deadline - monotonicNs(); left > 0; left = deadline - monotonicNs()) {
+        pollfd watched{quietDescriptor(), POLLIN, 0};
+        const timespec timeout = span(left);
+        ppoll(&watched, 1, &timeout, nullptr);
+    }
+}
+
+void splitUntil(long long deadline) {
+    const long long early = deadline - (deadline - monotonicNs()) / 1000;
+    pollUntil(early);
+    pollUntil(deadline);
+}
+
+void timerUntil(long long deadline) {
+    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    itimerspec setting{};
+    setting.it_value = span(deadline);
+    timerfd_settime(timer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    pollfd watched[] = {{quietDescriptor(), POLLIN, 0}, {timer, POLLIN, 0}};
+    while (monotonicNs() < deadline) ppoll(watched, 2, nullptr, nullptr);
+    close(timer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string method = argc > 1 ? argv[1] : "";
+    const int samples = argc > 2 ? std::atoi(argv[2]) : 5;
+    void (*waitUntil)(long long) = method == "ppoll" ? pollUntil : method == "split" ? splitUntil
+                                   : method == "timerfd" ? timerUntil : nullptr;
+    if (waitUntil == nullptr) {
+        std::fprintf(stderr, "usage: wake_precision ppoll|split|timerfd SAMPLES\n");
+        return 2;
+    }
+    std::vector<double> lateness;
+    for (int i = 0; i < samples; ++i) {
+        const long long deadline = monotonicNs() + PERIOD;
+        waitUntil(deadline);
+        lateness.push_back(static_cast<double>(monotonicNs() - deadline) / 1e6);
+    }
+    std::sort(lateness.begin(), lateness.end());
+    double sum = 0;
+    for (double late : lateness) sum += late;
+    std::printf("wake_late_median=%.4g\nwake_late_mean=%.4g\nwake_late_max=%.4g\nwake_samples=%d\n",
+                lateness[lateness.size() / 2], sum / samples, lateness.back(), samples);
+}
