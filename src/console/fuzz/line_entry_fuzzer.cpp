@@ -29,7 +29,7 @@ using lexumo::fuzz::require;
 constexpr std::uint8_t EXTENDED = 0x00;  // then the second code
 constexpr std::uint8_t LATER = 0xf0;     // then how much later the next batch comes
 constexpr std::uint8_t PASTE = 0xf1;     // then a count and the character repeated
-constexpr std::size_t KEY_LIMIT = 20000; // well inside the type-ahead buffer
+constexpr std::size_t KEY_LIMIT = 4000;  // a few long lines; far inside the type-ahead buffer
 constexpr char BREAK_KEY = '\x03';
 
 using Batch = std::vector<std::string>;

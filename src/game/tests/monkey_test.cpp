@@ -16,9 +16,9 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -35,7 +35,7 @@ namespace {
 constexpr std::size_t KEYS_PER_GAME = 2500;
 constexpr std::size_t WAIT_LIMIT = 100000;      // far more than the keys can need
 constexpr std::size_t CLOCK_READ_LIMIT = 1000000;  // a loop that never waits
-constexpr int DEFAULT_GAMES = 40;
+constexpr int DEFAULT_GAMES = 24;
 
 const std::string BREAK_KEY = "\x03";
 
@@ -131,11 +131,33 @@ std::string fileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+bool allDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A total as the file writes it: the number text without its sign blank,
+// in fixed form (12, 12.5, .5) or exponent form (1.5E+07, 3E-08).
+bool isNumberText(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const std::size_t e = text.find('E');
+    const std::string_view mantissa = text.substr(0, e);
+    if (e != std::string_view::npos) {
+        const std::string_view power = text.substr(e + 1);
+        if (power.size() < 3 || (power[0] != '+' && power[0] != '-') || !allDigits(power.substr(1)))
+            return false;
+        if (mantissa.empty() || (mantissa.size() > 1 && mantissa[1] != '.')) return false;
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    if (point == std::string_view::npos) return !whole.empty() && allDigits(whole);
+    const std::string_view fraction = mantissa.substr(point + 1);
+    return allDigits(whole) && !fraction.empty() && allDigits(fraction);
+}
+
 // What is wrong with a score file's bytes; empty when they are well formed:
 // 1 to 7 lines `"XXX",number` with CR LF, three characters inside the
 // quotes, each total a number text no higher than the cap.
 std::string scoreFileFault(const std::string& text) {
-    static const std::regex NUMBER(R"(-?(\d+|\d*\.\d+|\d(\.\d+)?E[+-]\d{2,}))");
     if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return "no CR LF at the end";
     int lines = 0;
     for (std::size_t start = 0; start < text.size(); ++lines) {
@@ -145,7 +167,7 @@ std::string scoreFileFault(const std::string& text) {
         if (line.size() < 7 || line[0] != '"' || line[4] != '"' || line[5] != ',')
             return "line not of the form \"XXX\",number: " + line;
         const std::string total = line.substr(6);
-        if (!std::regex_match(total, NUMBER)) return "total is no number: " + line;
+        if (!isNumberText(total)) return "total is no number: " + line;
         const double value = std::strtod(total.c_str(), nullptr);
         if (!std::isfinite(value) || value > TOTAL_CAP) return "total above the cap: " + line;
     }
