@@ -342,20 +342,36 @@ double echoMs(Child& child, std::string_view key, const std::string& echo) {
     return toMs(child.chunks().back().at - sent);
 }
 
-// How much later tick 30 comes than tick 1 on the least-squares line
-// through all the lateness figures: what adds up, without one tick's noise.
-double trend(const std::vector<double>& lateness) {
+// The least-squares line through the lateness figures of ticks 1 to n:
+// how much later tick n comes than tick 1 on it (what adds up, without one
+// tick's noise), and twice the standard error of that rise (what noise alone
+// would give in about 95% of rounds).
+struct Trend {
+    double rise;
+    double noise;
+};
+
+Trend trend(const std::vector<double>& lateness) {
     const double n = static_cast<double>(lateness.size());
-    double sumK = 0, sumL = 0, sumKK = 0, sumKL = 0;
+    double meanK = 0, meanL = 0;
     for (std::size_t i = 0; i < lateness.size(); ++i) {
-        const double k = static_cast<double>(i + 1);
-        sumK += k;
-        sumL += lateness[i];
-        sumKK += k * k;
-        sumKL += k * lateness[i];
+        meanK += static_cast<double>(i + 1) / n;
+        meanL += lateness[i] / n;
     }
-    const double slope = (n * sumKL - sumK * sumL) / (n * sumKK - sumK * sumK);
-    return slope * (n - 1);
+    double sumKK = 0, sumKL = 0;
+    for (std::size_t i = 0; i < lateness.size(); ++i) {
+        const double k = static_cast<double>(i + 1) - meanK;
+        sumKK += k * k;
+        sumKL += k * (lateness[i] - meanL);
+    }
+    const double slope = sumKL / sumKK;
+    double residuals = 0;
+    for (std::size_t i = 0; i < lateness.size(); ++i) {
+        const double fitted = meanL + slope * (static_cast<double>(i + 1) - meanK);
+        residuals += (lateness[i] - fitted) * (lateness[i] - fitted);
+    }
+    const double slopeError = std::sqrt(residuals / (n - 2) / sumKK);
+    return {slope * (n - 1), 2 * slopeError * (n - 1)};
 }
 
 // Each update's first byte against the schedule start + k x period: the
@@ -379,7 +395,9 @@ void printTicks(const std::vector<Burst>& updates, long long reference) {
     print("tick_late_1", lateness.front());
     print("tick_late_30", lateness.back());
     print("tick_late_30_less_1", lateness.back() - lateness.front());
-    print("tick_drift_1_to_30", trend(lateness));
+    const Trend drift = trend(lateness);
+    print("tick_drift_1_to_30", drift.rise);
+    print("tick_drift_noise", drift.noise);
     print("tick_late_list", latenessList);
     printSpread("star_bytes", starBytes);
 }
