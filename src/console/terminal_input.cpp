@@ -130,13 +130,17 @@ std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
     return earlier(wake, bells_.nextDue());
 }
 
-// Blocks until input, a signal or `wake`, and takes what input came.
+// Blocks until input, a signal or `wake`, and takes what input came. Linux
+// lets a poll timeout fire up to 0.1% of its length late (6 ms on a round
+// clock tick), so the timeout ends 0.2% early and the caller's loop sleeps
+// the short rest, whose slack is a few microseconds.
 void TerminalPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
     pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
     timespec timeout{};
     if (wake) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::max(*wake - now(), Duration::zero()));
+        left -= left / 500;
         timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
         timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
     }
