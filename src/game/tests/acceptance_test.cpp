@@ -22,6 +22,8 @@ struct Window {
     bool startsSmall;  // starts in 60 x 20 and is enlarged to 80 x 25
 };
 
+void PrintTo(const Window& window, std::ostream* out) { *out << window.name; }
+
 class WholeGame : public ::testing::TestWithParam<Window> {
 protected:
     void SetUp() override {
