@@ -53,8 +53,8 @@ inline std::string colourName(int colour) {
 // What the terminal shows.
 
 // One terminal cell: its glyph (UTF-8) in palette colours, and the blink
-// attribute as the terminal was told it (the game blinks cells itself, by
-// drawing them blank in the off phase, so this stays off).
+// attribute as the terminal was told it. The game blinks cells itself, by
+// drawing them blank in the off phase, so its blinking shows over time.
 struct SeenCell {
     std::string glyph = " ";
     int fg = DEFAULT_COLOUR;
@@ -253,7 +253,7 @@ struct Comparison {
 
 inline bool sameCell(const SeenCell& seen, const Shown& wanted) {
     // A blank's foreground cannot be seen, so only its background counts.
-    if (seen.bg != wanted.bg) return false;
+    if (seen.bg != wanted.bg || (seen.blink && !wanted.blink)) return false;
     if (wanted.glyph == " ") return seen.glyph == " ";
     return seen.glyph == wanted.glyph && seen.fg == wanted.fg;
 }
@@ -290,9 +290,11 @@ inline Comparison compare(const Picture& picture, const SeenScreen& frame) {
             if (rightHalfCell) lit.glyph = rightHalf(wanted.glyph);
             const Shown dark{" ", wanted.fg, wanted.bg, true};
             bool matches = sameCell(seen, lit);
+            // A cell the terminal blinks by its own attribute shows both
+            // phases at once.
             if (wanted.blink && wanted.glyph != " " && !rightHalfCell) {
                 if (matches) result.on[index] = true;
-                if (sameCell(seen, dark)) result.off[index] = true;
+                if (sameCell(seen, dark) || (matches && seen.blink)) result.off[index] = true;
             }
             matches = matches || (wanted.blink && sameCell(seen, dark));
             if (!matches && wrong.empty()) {
@@ -325,19 +327,9 @@ inline const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, 
     return frame.at(layout.top + row - 1, layout.left + (column - 1) * layout.scale);
 }
 
-inline std::string consoleText(const SeenScreen& frame, int width, int row, int column, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += consoleCell(frame, width, row, column + i).glyph;
-    return text;
-}
 
 // ---------------------------------------------------------------------------
 // The game in tmux.
-
-inline std::string requiredEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // The preload library of Debian's faketime, as the faketime command sets it.
 inline std::string fakeTimeLibrary() {
@@ -412,7 +404,10 @@ const std::string GAME_SHELL =
     R"sh(status=$?; if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
     R"sh(echo "EXIT=$status TTY=$tty"; stty -a; exec sleep 3600)sh";
 
-inline std::string gameBinary() { return requiredEnvironment("LEXUMO91_BINARY"); }
+inline std::string gameBinary() {
+    const char* path = std::getenv("LEXUMO91_BINARY");
+    return path ? path : "";
+}
 
 // Says why the game cannot be run here, or "".
 inline std::string missingTools() {
@@ -423,19 +418,13 @@ inline std::string missingTools() {
 
 class GameTerminal {
 public:
-    GameTerminal(int columns, int rows, const std::filesystem::path& directory)
-        : columns_(columns), rows_(rows), directory_(directory) {
+    GameTerminal(int columns, int rows, const std::filesystem::path& directory) : columns_(columns), rows_(rows) {
         session_ = std::make_unique<tmux::Session>(
             columns, rows,
             std::vector<std::string>{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8", "sh", "-c", GAME_SHELL, "sh",
                                      directory.string(), fakeTimeLibrary(), "+0 x" + std::to_string(CLOCK_SPEED),
                                      gameBinary()});
     }
-
-    tmux::Session& session() { return *session_; }
-    const std::filesystem::path& directory() const { return directory_; }
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
 
     SeenScreen frame() const {
         return decodeCapture(tmux::runCommand(tmuxCommand({"capture-pane", "-p", "-e", "-N"})).output, rows_,
@@ -615,7 +604,6 @@ private:
 
     int columns_;
     int rows_;
-    std::filesystem::path directory_;
     std::unique_ptr<tmux::Session> session_;
     mutable std::string socket_;
 };
