@@ -13,6 +13,8 @@
 //   idle     the title screen's key wait for S seconds, then its key
 //   game     the whole game with P players: title, registration, one round,
 //            scores, "q"
+//   echo     the registration of P players, each typing 30 keys, every
+//            echo timed
 //   probe    one round of round_probe, timed against the start it reports
 //   ticks    30 updates of naive_ticks, timed against the start it reports
 //   run      runs the program to its end (Google Benchmark under a terminal)
@@ -499,25 +501,46 @@ std::string initialsOf(int player) {
     return std::string(3, static_cast<char>('A' + player - 1));
 }
 
+// Types `entry` key by key at the prompt, each echo timed; waits between
+// keys as a typist would, so that keys fall at every point of the blink.
+void typeTimed(Child& child, const std::string& prompt, const std::string& entry,
+               std::vector<double>& echoes) {
+    for (std::size_t n = 1; n <= entry.size(); ++n) {
+        child.readFor(static_cast<long long>(echoes.size() * 37 % 200) * MS);
+        echoes.push_back(echoMs(child, entry.substr(n - 1, 1), prompt + entry.substr(0, n)));
+    }
+}
+
+void printEchoes(const std::string& key, const std::vector<double>& echoes) {
+    printSpread(key, echoes);
+    print(key + "_over_5",
+          static_cast<long long>(std::count_if(echoes.begin(), echoes.end(), [](double ms) { return ms > 5; })));
+}
+
+// Title, count and the initials of `players` players, each typed as
+// `length` letters (line entry keeps them all; the game cuts them to 3).
+std::vector<double> registerTimed(Child& child, int players, std::size_t length) {
+    print("title_key_ms", echoMs(child, "x", "HOWMANYPEOPLE"));
+    child.send(std::to_string(players));
+    std::vector<double> echoes;
+    for (int player = 1; player <= players; ++player) {
+        const std::string prompt = "PLAYER#" + std::to_string(player) + "?";
+        child.waitFor(prompt, 5 * SECOND, "for the initials");
+        std::string entry = initialsOf(player);
+        entry.resize(length, entry.front());
+        typeTimed(child, prompt, entry, echoes);
+        child.send("\r");
+    }
+    return echoes;
+}
+
 void runGame(const Options& options) {
     Child child(options, false);
     child.waitFor(TITLE_PROMPT, 5 * SECOND, "at start-up");
     print("startup_ms", toMs(child.chunks().back().at - child.spawnedAt()));
     child.readUntilQuiet(30 * MS, monotonicNs() + SECOND);
     print("title_bytes", static_cast<long long>(child.bytes()));
-    print("title_key_ms", echoMs(child, "x", "HOWMANYPEOPLE"));
-    child.send(std::to_string(options.players));
-    std::vector<double> echoes40;
-    for (int player = 1; player <= options.players; ++player) {
-        const std::string prompt = "PLAYER#" + std::to_string(player) + "?";
-        child.waitFor(prompt, 5 * SECOND, "for the initials");
-        const std::string initials = initialsOf(player);
-        for (std::size_t n = 1; n <= initials.size(); ++n) {
-            echoes40.push_back(echoMs(child, initials.substr(n - 1, 1), prompt + initials.substr(0, n)));
-        }
-        child.send("\r");
-    }
-    printSpread("echo40_ms", echoes40);
+    printEchoes("echo40_ms", registerTimed(child, options.players, 8));
     child.waitFor("APPRECIATED", 5 * SECOND, "for the get-ready screen");
     measureRound(child, false);
     if (options.roundOnly) {
@@ -537,11 +560,10 @@ void runGame(const Options& options) {
             child.readUntilQuiet(30 * MS, monotonicNs() + SECOND);
             print("score_screen_bytes", static_cast<long long>(child.bytes() - scoresFirst));
         }
-        echoes80.push_back(echoMs(child, "1", prompt + "1"));
-        echoes80.push_back(echoMs(child, "2", prompt + "12"));
+        typeTimed(child, prompt, "12345", echoes80);
         child.send("\r");
     }
-    printSpread("echo80_ms", echoes80);
+    printEchoes("echo80_ms", echoes80);
     const std::size_t totalsFirst = child.bytes();
     child.waitFor("PRESS'Q'TOQUIT", 5 * SECOND, "for the totals");
     child.readUntilQuiet(30 * MS, monotonicNs() + SECOND);
@@ -553,6 +575,15 @@ void runGame(const Options& options) {
     print("game_wall_s", static_cast<double>(monotonicNs() - child.spawnedAt()) / SECOND);
     print("peak_rss_kib", static_cast<long long>(end.usage.ru_maxrss));
     print("total_bytes", static_cast<long long>(child.bytes()));
+}
+
+// Line entry alone: the initials of every player typed long.
+void runEcho(const Options& options) {
+    Child child(options, false);
+    child.waitFor(TITLE_PROMPT, 5 * SECOND, "at start-up");
+    printEchoes("echo40_ms", registerTimed(child, options.players, 30));
+    child.signal(SIGTERM);
+    child.finish(5 * SECOND);
 }
 
 void runProbe(const Options& options) {
@@ -616,6 +647,7 @@ int main(int argc, char** argv) {
         if (options.scenario == "startup") runStartup(options);
         else if (options.scenario == "idle") runIdle(options);
         else if (options.scenario == "game") runGame(options);
+        else if (options.scenario == "echo") runEcho(options);
         else if (options.scenario == "probe") runProbe(options);
         else if (options.scenario == "ticks") runTicks(options);
         else if (options.scenario == "run") runToEnd(options);
