@@ -34,6 +34,10 @@ const std::string ROUND_ONE_STANDINGS = "\"Z  \",5\r\n";
 
 enum class Stop { Title, Registration, GetReady, Play, TimeUp, LastBoard, ScoreEntry, Totals };
 
+// Where nothing has to be caught in passing, the clock runs faster still: a
+// round takes under four seconds.
+constexpr int FAST_CLOCK_SPEED = 50;
+
 const char* stopName(Stop stop) {
     switch (stop) {
     case Stop::Title: return "Title";
@@ -67,9 +71,9 @@ protected:
         if (const std::string missing = missingTools(); !missing.empty()) GTEST_FAIL() << missing;
     }
 
-    void start(const std::filesystem::path& directory) {
+    void start(const std::filesystem::path& directory, int clockSpeed = FAST_CLOCK_SPEED) {
         writeBytes(directory / "LEXUMO91.DAT", EARLIER_STANDINGS);
-        terminal = std::make_unique<GameTerminal>(80, 25, directory);
+        terminal = std::make_unique<GameTerminal>(80, 25, directory, clockSpeed);
         ASSERT_TRUE(terminal->waitForText(doubled("Zelmot"))) << terminal->plainText();
         game = terminal->gameProcess();
         ASSERT_GT(game, 0);
@@ -91,13 +95,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectText(doubled(" INITIALS OF PLAYER # 1 ? z")));
         if (stop == Stop::Registration) return;
         terminal->press("Enter");
-        // The get-ready screen stays up for a moment only.
-        ASSERT_NO_FATAL_FAILURE(expectText(doubled("APPRECIATED"), 1ms));
-        if (stop == Stop::GetReady) return;
+        if (stop == Stop::GetReady) {
+            // It stays up for a moment only.
+            ASSERT_NO_FATAL_FAILURE(expectText(doubled("APPRECIATED"), 1ms));
+            return;
+        }
         ASSERT_NO_FATAL_FAILURE(playRoundUntil(stop));
     }
 
-    // From the get-ready screen to `stop`, scoring 5.
+    // From the get-ready screen on to `stop`, scoring 5.
     void playRoundUntil(Stop stop) {
         ASSERT_NO_FATAL_FAILURE(expectText(doubled("SCOREBOARD")));
         if (stop == Stop::Play) return;
@@ -140,7 +146,8 @@ class EndedBySignal : public Faults, public ::testing::WithParamInterface<Ending
 
 TEST_P(EndedBySignal, HandsTheTerminalBackWithWholeStandings) {
     ScratchDirectory directory;
-    ASSERT_NO_FATAL_FAILURE(start(directory.path()));
+    ASSERT_NO_FATAL_FAILURE(
+        start(directory.path(), GetParam().stop == Stop::GetReady ? CLOCK_SPEED : FAST_CLOCK_SPEED));
     ASSERT_NO_FATAL_FAILURE(playUntil(GetParam().stop));
     ASSERT_EQ(kill(game, GetParam().signal), 0);
     expectHandedBack(terminal->waitForEnd(), 128 + GetParam().signal);
@@ -228,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(ClosedUnderTheGame, TerminalClosed,
 
 TEST_F(Faults, RoundGoesOnThroughAStormOfResizes) {
     ScratchDirectory directory;
-    ASSERT_NO_FATAL_FAILURE(start(directory.path()));
+    ASSERT_NO_FATAL_FAILURE(start(directory.path(), CLOCK_SPEED));
     ASSERT_NO_FATAL_FAILURE(playUntil(Stop::Play));
     const std::vector<Standing> standings{{"Z  ", " 0"}};
     BoardLetters letters;

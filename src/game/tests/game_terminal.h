@@ -418,11 +418,12 @@ inline std::string missingTools() {
 
 class GameTerminal {
 public:
-    GameTerminal(int columns, int rows, const std::filesystem::path& directory) : columns_(columns), rows_(rows) {
+    GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed = CLOCK_SPEED)
+        : columns_(columns), rows_(rows) {
         session_ = std::make_unique<tmux::Session>(
             columns, rows,
             std::vector<std::string>{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8", "sh", "-c", GAME_SHELL, "sh",
-                                     directory.string(), fakeTimeLibrary(), "+0 x" + std::to_string(CLOCK_SPEED),
+                                     directory.string(), fakeTimeLibrary(), "+0 x" + std::to_string(clockSpeed),
                                      gameBinary()});
     }
 
