@@ -7,6 +7,9 @@
 //   timerfd    ppoll without a timeout on a timerfd set to the deadline on
 //              CLOCK_MONOTONIC (absolute), whose slack is the thread's 50 us
 //   wake_precision METHOD SAMPLES
+// And how steady the machine itself is: a timerfd every 10 ms for SECONDS,
+// each wake-up's lateness counted:
+//   wake_precision monitor SECONDS
 // Prints key=value lines, lateness in milliseconds.
 #include <poll.h>
 #include <sys/timerfd.h>
@@ -66,13 +69,35 @@ void timerUntil(long long deadline) {
 
 }  // namespace
 
+// Wakes every 10 ms on an absolute timer: what is late here is the
+// machine's scheduling, not the program's way of waiting.
+int monitor(int seconds) {
+    constexpr long long STEP = 10'000'000;
+    const long long end = monotonicNs() + seconds * SECOND;
+    long long wakes = 0, over1 = 0, over2 = 0, over5 = 0, worst = 0;
+    for (long long deadline = monotonicNs() + STEP; deadline < end; deadline += STEP) {
+        timerUntil(deadline);
+        const long long late = monotonicNs() - deadline;
+        ++wakes;
+        over1 += late > 1'000'000;
+        over2 += late > 2'000'000;
+        over5 += late > 5'000'000;
+        worst = std::max(worst, late);
+    }
+    std::printf("monitor_wakes=%lld\nmonitor_over_1ms=%lld\nmonitor_over_2ms=%lld\nmonitor_over_5ms=%lld\n"
+                "monitor_late_max=%.4g\n",
+                wakes, over1, over2, over5, static_cast<double>(worst) / 1e6);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string method = argc > 1 ? argv[1] : "";
     const int samples = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (method == "monitor") return monitor(samples);
     void (*waitUntil)(long long) = method == "ppoll" ? pollUntil : method == "split" ? splitUntil
                                    : method == "timerfd" ? timerUntil : nullptr;
     if (waitUntil == nullptr) {
-        std::fprintf(stderr, "usage: wake_precision ppoll|split|timerfd SAMPLES\n");
+        std::fprintf(stderr, "usage: wake_precision ppoll|split|timerfd SAMPLES | monitor SECONDS\n");
         return 2;
     }
     std::vector<double> lateness;
