@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <regex>
 #include <source_location>
 #include <string>
 
@@ -13,6 +12,22 @@
 
 namespace lexumo {
 namespace {
+
+// "<message> in module LEXUMO91 at address XXXX:XXXX", X an upper-case hex digit.
+bool isReportLine(const std::string& line, const std::string& message) {
+    const std::string lead = message + " in module LEXUMO91 at address ";
+    if (line.size() != lead.size() + 9 || line.compare(0, lead.size(), lead) != 0) {
+        return false;
+    }
+    for (std::size_t i = lead.size(); i < line.size(); ++i) {
+        const char c = line[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (i == lead.size() + 4 ? c != ':' : !hex) {
+            return false;
+        }
+    }
+    return true;
+}
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -45,9 +60,7 @@ TEST_F(FatalError, ReportLayout) {
     platform.typeAt(seconds(1), "k");
     EXPECT_EQ(endStatus([&] { console.reportFatalError("Illegal function call"); }), EXIT_FATAL);
     EXPECT_EQ(row(3), "    before");
-    EXPECT_TRUE(std::regex_match(
-        row(4), std::regex("Illegal function call in module LEXUMO91 at address [0-9A-F]{4}:[0-9A-F]{4}")))
-        << row(4);
+    EXPECT_TRUE(isReportLine(row(4), "Illegal function call")) << row(4);
     EXPECT_EQ(row(5), "");
     EXPECT_EQ(row(6), "Hit any key to return to system");
     EXPECT_EQ(console.cursorRow(), 7);
