@@ -15,6 +15,7 @@
 //            scores, "q"
 //   echo     the registration of P players, each typing 30 keys, every
 //            echo timed
+//   bounce   N keys sent to bounce, each timed until it comes back
 //   probe    one round of round_probe, timed against the start it reports
 //   ticks    30 updates of naive_ticks, timed against the start it reports
 //   run      runs the program to its end (Google Benchmark under a terminal)
@@ -513,6 +514,13 @@ void typeTimed(Child& child, const std::string& prompt, const std::string& entry
 
 void printEchoes(const std::string& key, const std::vector<double>& echoes) {
     printSpread(key, echoes);
+    std::string list;
+    for (double ms : echoes) {
+        char item[32];
+        std::snprintf(item, sizeof item, "%s%.2f", list.empty() ? "" : ",", ms);
+        list += item;
+    }
+    print(key + "_list", list);
     print(key + "_over_5",
           static_cast<long long>(std::count_if(echoes.begin(), echoes.end(), [](double ms) { return ms > 5; })));
 }
@@ -586,6 +594,25 @@ void runEcho(const Options& options) {
     child.finish(5 * SECOND);
 }
 
+// The bare round trip through the terminal: bounce sends each key back.
+void runBounce(const Options& options) {
+    Child child(options, false);
+    std::vector<double> echoes;
+    for (int key = 0; key < options.runs; ++key) {
+        child.readFor(static_cast<long long>(key * 37 % 200) * MS);
+        const std::size_t before = child.chunks().size();
+        const long long sent = monotonicNs();
+        child.send("a");
+        if (!child.readUntil([&] { return child.chunks().size() > before; }, monotonicNs() + 2 * SECOND)) {
+            throw Failure("no byte came back");
+        }
+        echoes.push_back(toMs(child.chunks().back().at - sent));
+    }
+    printEchoes("bounce_ms", echoes);
+    child.signal(SIGTERM);
+    child.finish(5 * SECOND);
+}
+
 void runProbe(const Options& options) {
     Child child(options, true);
     measureRound(child, true);
@@ -648,6 +675,7 @@ int main(int argc, char** argv) {
         else if (options.scenario == "idle") runIdle(options);
         else if (options.scenario == "game") runGame(options);
         else if (options.scenario == "echo") runEcho(options);
+        else if (options.scenario == "bounce") runBounce(options);
         else if (options.scenario == "probe") runProbe(options);
         else if (options.scenario == "ticks") runTicks(options);
         else if (options.scenario == "run") runToEnd(options);
