@@ -251,9 +251,22 @@ bool TerminalPlatform::blinkOn(Instant at) const {
     return (at - blinkStart_) / BLINK_PHASE % 2 == 0;
 }
 
+// True when the terminal already shows `view` in this blink phase, so a
+// wait that wakes with nothing changed costs no picture.
+bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
+    return drawn_ && drawn_->screen == view.screen && drawn_->cursorRow == view.cursorRow &&
+           drawn_->cursorColumn == view.cursorColumn && drawn_->cursorVisible == view.cursorVisible &&
+           (drawn_->blinkOn == blink || !hasBlinkingCell(view.screen));
+}
+
 // Sends the cells that differ from what the terminal shows, in one update.
 void TerminalPlatform::draw(const View& view) {
-    const TermPicture picture = composePicture(view, rows_, columns_, blinkOn(now()));
+    const bool blink = blinkOn(now());
+    if (drawnAlready(view, blink)) {
+        return;
+    }
+    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink};
+    const TermPicture picture = composePicture(view, rows_, columns_, blink);
     bool changed = false;
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
@@ -304,6 +317,7 @@ void TerminalPlatform::resize() {
     columns_ = COLS;
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
     shownCursor_.reset();
+    drawn_.reset();
     curs_set(0);
     leaveok(stdscr, TRUE);
     clearok(curscr, TRUE);

@@ -113,6 +113,7 @@ private:
     void takeSignals();
     void resize();
     void ringDueBells();
+    bool drawnAlready(const View& view, bool blink) const;
     void draw(const View& view);
     void drawCell(int row, int column, const TermCell& cell);
     void placeCursor(const std::optional<TermPosition>& cursor);
@@ -131,6 +132,14 @@ private:
     int columns_ = 0;
     std::vector<TermCell> shown_;                // what the terminal shows
     std::optional<TermPosition> shownCursor_;
+    struct DrawnView {
+        Screen screen;
+        int cursorRow;
+        int cursorColumn;
+        bool cursorVisible;
+        bool blinkOn;
+    };
+    std::optional<DrawnView> drawn_;             // the view the terminal shows
     Instant blinkStart_;
     KeyDecoder decoder_;
     Instant lastByte_{};
