@@ -152,7 +152,7 @@ GameRun playGame(const Answers& answers) {
     return run;
 }
 
-class GameFlow : public testing::InTemporaryDirectory {};
+class GameFlow : public testing::InScratchDirectory {};
 
 TEST_F(GameFlow, TitleAndRegistrationComeOnceAndEveryRoundIsAnnouncedByGetReady) {
     Answers answers = opening("A", {"ABC"});

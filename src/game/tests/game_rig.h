@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
+#include "console/tests/scratch_directory.h"
 
 namespace lexumo::testing {
 
@@ -71,27 +72,5 @@ private:
     std::vector<Sight> sights_;
 };
 
-// Runs each test in a fresh working directory of its own: games write the
-// score file there.
-class InTemporaryDirectory : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "lexumo-game-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
-};
 
 }  // namespace lexumo::testing

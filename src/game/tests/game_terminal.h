@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/terminal_picture.h"
+#include "console/tests/scratch_directory.h"
 #include "console/tests/tmux_session.h"
 
 namespace lexumo::acceptance {
@@ -342,27 +343,7 @@ inline std::string fakeTimeLibrary() {
     return library;
 }
 
-// A directory of its own under the system's temporary directory, removed
-// with what it holds.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lexumo-game-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using lexumo::testing::ScratchDirectory;
 
 inline std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

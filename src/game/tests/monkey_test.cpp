@@ -24,6 +24,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/program_end.h"
+#include "console/tests/scratch_directory.h"
 #include "console/time_of_day.h"
 #include "game/game_flow.h"
 #include "game/records.h"
@@ -279,22 +280,8 @@ int environmentNumber(const char* name, int otherwise) {
     return text != nullptr ? std::atoi(text) : otherwise;
 }
 
-// Each game in a fresh working directory: games write the score file there.
-class Monkey : public ::testing::Test {
+class Monkey : public testing::InScratchDirectory {
 protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lexumo-monkey-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
-
     // Plays one game; the exit status, or nothing when the keys ran out.
     std::optional<int> play(MonkeyAtKeyboard& platform) {
         std::filesystem::remove(SCORE_FILE_NAME);
@@ -313,10 +300,6 @@ protected:
     }
 
     int width_ = 0;
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
 };
 
 void expectSound(const MonkeyAtKeyboard& platform) {

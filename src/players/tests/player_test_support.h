@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
+#include "console/tests/scratch_directory.h"
 #include "game/records.h"
 
 namespace lexumo::testing {
@@ -92,31 +93,20 @@ inline std::set<std::string> entriesOf(const std::filesystem::path& directory) {
     return names;
 }
 
-// Runs each test in a fresh working directory of its own, with umask 022;
-// the old directory and umask come back afterwards.
-class InTemporaryDirectory : public ::testing::Test {
+// Runs each test in a scratch working directory with umask 022, so the
+// score file's mode is known; the old umask comes back afterwards.
+class InScratchDirectoryWithUmask : public InScratchDirectory {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "lexumo-players-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
+        InScratchDirectory::SetUp();
         previousMask_ = ::umask(022);
     }
-
     void TearDown() override {
         ::umask(previousMask_);
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        InScratchDirectory::TearDown();
     }
 
-    const std::filesystem::path& directory() const { return directory_; }
-
 private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
     mode_t previousMask_ = 0;
 };
 

@@ -130,7 +130,7 @@ bool isAddress(const std::string& text) {
 const PlayerRoster PREVIOUS = rosterOf({{"ABC", 37}, {"AB ", 0}, {"X  ", 12.5f}});
 const PlayerRoster NEXT = rosterOf({{"ABC", 99999}, {"AB ", -1e10f}, {"X  ", 0.5f}});
 
-class ScoreFile : public testing::InTemporaryDirectory {
+class ScoreFile : public testing::InScratchDirectoryWithUmask {
 protected:
     // The standings of an earlier round, on disk.
     void writePrevious() { std::ofstream(SCORE_FILE_NAME, std::ios::binary) << scoreFileText(PREVIOUS); }

@@ -27,10 +27,10 @@ BlockArt starArt() {
 
 // scoreRound on the headless console at the 40 columns of the game, in a
 // working directory of its own (the round writes LEXUMO91.DAT).
-class ScoreRound : public testing::InTemporaryDirectory {
+class ScoreRound : public testing::InScratchDirectoryWithUmask {
 protected:
     void SetUp() override {
-        InTemporaryDirectory::SetUp();
+        InScratchDirectoryWithUmask::SetUp();
         rig.console.setTextWidth(NARROW_COLUMNS);
     }
 

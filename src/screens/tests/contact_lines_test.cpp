@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/tests/scratch_directory.h"
+
 namespace lexumo {
 namespace {
 
@@ -32,9 +34,8 @@ struct ScriptRun {
 // Runs the script as the configure step would, with `settings` given as -D
 // arguments, in a fresh directory; the arguments reach cmake unquoted.
 ScriptRun runScript(const std::vector<std::string>& settings) {
-    std::string pattern = (fs::temp_directory_path() / "lexumo-contact-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return {};
-    const fs::path directory = pattern;
+    const testing::ScratchDirectory scratch;
+    const fs::path& directory = scratch.path();
     const fs::path log = directory / "cmake.log";
 
     std::vector<std::string> words = {"cmake"};
@@ -61,8 +62,6 @@ ScriptRun runScript(const std::vector<std::string>& settings) {
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     run.output = fileText(log);
     run.header = fileText(directory / "generated" / "contact_lines.h");
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
     return run;
 }
 
