@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/tests/headless_console.h"
 #include "console/program_end.h"
 
 namespace lexumo {
@@ -32,15 +33,8 @@ bool isReportLine(const std::string& line, const std::string& message) {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-class FatalError : public ::testing::Test {
+class FatalError : public testing::OnHeadlessConsole {
 protected:
-    HeadlessPlatform platform;
-    Console console{platform};
-
-    std::string row(int n) const {
-        std::string picture = rowPicture(console.screen(), n);
-        return picture.erase(picture.find_last_not_of(' ') + 1);
-    }
 
     // Runs `step` and returns the status the program ended with.
     int endStatus(const std::function<void()>& step) {

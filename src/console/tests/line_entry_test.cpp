@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/tests/headless_console.h"
 #include "console/line_entry.h"
 #include "console/program_end.h"
 
@@ -164,20 +165,9 @@ TEST(NumberItem, LongDigitStrings) {
     EXPECT_EQ(value, 3e38f);
 }
 
-// Line entry on the headless twin, with rows read back as text pictures.
-class LineEntry : public ::testing::Test {
+// Line entry on the headless twin.
+class LineEntry : public testing::OnHeadlessConsole {
 protected:
-    HeadlessPlatform platform;
-    Console console{platform};
-
-    std::string row(int n) const {
-        std::string picture = rowPicture(console.screen(), n);
-        return picture.erase(picture.find_last_not_of(' ') + 1);
-    }
-    void expectCursor(int r, int c) const {
-        EXPECT_EQ(console.cursorRow(), r);
-        EXPECT_EQ(console.cursorColumn(), c);
-    }
     // Keys that arrive one second apart.
     void typeLater(std::initializer_list<std::string> keys) {
         Duration at = platform.elapsed();

@@ -6,27 +6,15 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
+#include "console/tests/headless_console.h"
 #include "console/program_end.h"
 
 namespace lexumo {
 namespace {
 
-// A console on the headless twin, with rows read back as text pictures.
-class ScreenOutput : public ::testing::Test {
+class ScreenOutput : public testing::OnHeadlessConsole {
 protected:
-    HeadlessPlatform platform;
-    Console console{platform};
-
-    // The row with its trailing blanks dropped.
-    std::string row(int n) const {
-        std::string picture = rowPicture(console.screen(), n);
-        return picture.erase(picture.find_last_not_of(' ') + 1);
-    }
     const Cell& cell(int r, int c) const { return console.screen().at(r, c); }
-    void expectCursor(int r, int c) const {
-        EXPECT_EQ(console.cursorRow(), r);
-        EXPECT_EQ(console.cursorColumn(), c);
-    }
     // Writes "1".."24" at the start of rows 1-24.
     void labelRows() {
         for (int r = 1; r <= SCROLL_ROWS; ++r) {
