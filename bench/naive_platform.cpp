@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/time_of_day.h"
 #include "console/terminal.h"
 
 namespace lexumo::bench {
@@ -60,12 +60,7 @@ Instant NaivePlatform::now() {
 }
 
 int NaivePlatform::hundredthsSinceMidnight() {
-    timespec moment{};
-    clock_gettime(CLOCK_REALTIME, &moment);
-    std::tm local{};
-    localtime_r(&moment.tv_sec, &local);
-    const int seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return seconds * 100 + static_cast<int>(moment.tv_nsec / 10'000'000);
+    return localHundredthsSinceMidnight();
 }
 
 void NaivePlatform::wait(const View& view, std::optional<Instant> deadline,

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <ctime>
 
 #include "cp437.h"
+#include "time_of_day.h"
 
 namespace lexumo {
 namespace {
@@ -206,12 +206,7 @@ Instant TerminalPlatform::now() {
 }
 
 int TerminalPlatform::hundredthsSinceMidnight() {
-    timespec moment{};
-    clock_gettime(CLOCK_REALTIME, &moment);
-    std::tm local{};
-    localtime_r(&moment.tv_sec, &local);
-    const int seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return seconds * 100 + static_cast<int>(moment.tv_nsec / 10'000'000);
+    return localHundredthsSinceMidnight();
 }
 
 void TerminalPlatform::show(const View& view) {

@@ -1,5 +1,8 @@
 #include "time_of_day.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace lexumo {
 
 namespace {
@@ -26,6 +29,16 @@ std::string clockText(int hundredthsSinceMidnight) {
 // quotient: the seed of the random generator depends on its every bit.
 float secondsSinceMidnight(int hundredthsSinceMidnight) {
     return static_cast<float>(hundredthsSinceMidnight) / 100.0f;
+}
+
+// A leap second reads as the last second of its minute.
+int localHundredthsSinceMidnight() {
+    timespec moment{};
+    clock_gettime(CLOCK_REALTIME, &moment);
+    std::tm local{};
+    localtime_r(&moment.tv_sec, &local);
+    const int seconds = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+    return seconds * 100 + static_cast<int>(moment.tv_nsec / 10'000'000);
 }
 
 }  // namespace lexumo
