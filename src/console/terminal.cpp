@@ -255,16 +255,22 @@ bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
 }
 
 // Sends the cells that differ from what the terminal shows, in one update.
+// The margin is painted once for a width and border; later shows compare
+// only the image's area.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
     if (drawnAlready(view, blink)) {
         return;
     }
+    const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
+                             drawn_->screen.border == view.screen.border;
     drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink};
     const TermPicture picture = composePicture(view, rows_, columns_, blink);
+    const TermArea whole{0, 0, rows_, columns_};
+    const TermArea area = marginShown ? imageArea(view.screen.width, rows_, columns_).value_or(whole) : whole;
     bool changed = false;
-    for (int row = 0; row < rows_; ++row) {
-        for (int column = 0; column < columns_; ++column) {
+    for (int row = area.top; row < area.top + area.rows; ++row) {
+        for (int column = area.left; column < area.left + area.columns; ++column) {
             const TermCell& cell = picture.at(row, column);
             TermCell& shown = shown_[static_cast<std::size_t>(row * columns_ + column)];
             if (cell != shown) {

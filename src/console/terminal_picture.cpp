@@ -64,18 +64,27 @@ unsigned char rightHalf(unsigned char ch) {
     return right == 2 ? 205 : right == 1 ? 196 : ' ';
 }
 
+std::optional<TermArea> imageArea(int width, int rows, int columns) {
+    const int scaled = width * cellScale(width, rows, columns);
+    if (rows < SCREEN_ROWS || columns < scaled) {
+        return std::nullopt;
+    }
+    return TermArea{(rows - SCREEN_ROWS) / 2, (columns - scaled) / 2, SCREEN_ROWS, scaled};
+}
+
 TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn) {
     TermPicture picture{rows, columns, std::vector<TermCell>(static_cast<std::size_t>(rows * columns)), {}};
     const Screen& screen = view.screen;
-    const int scale = cellScale(screen.width, rows, columns);
-    if (rows < SCREEN_ROWS || columns < screen.width * scale) {
+    const std::optional<TermArea> area = imageArea(screen.width, rows, columns);
+    if (!area) {
         putSizeNotice(picture, screen.width);
         return picture;
     }
     const auto border = static_cast<std::uint8_t>(screen.border);
     std::fill(picture.cells.begin(), picture.cells.end(), TermCell{' ', border, border});
-    const int top = (rows - SCREEN_ROWS) / 2;
-    const int left = (columns - screen.width * scale) / 2;
+    const int scale = cellScale(screen.width, rows, columns);
+    const int top = area->top;
+    const int left = area->left;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= screen.width; ++column) {
             const Cell& cell = screen.at(row, column);

@@ -58,6 +58,18 @@ BoxArms boxArms(unsigned char ch);
 // right, else a blank.
 unsigned char rightHalf(unsigned char ch);
 
+// Where the console's image stands on the terminal, counted from 0.
+struct TermArea {
+    int top;
+    int left;
+    int rows;
+    int columns;
+};
+
+// The image's area for a screen `width` columns wide on a terminal of
+// `rows` x `columns`; nothing when it does not fit.
+std::optional<TermArea> imageArea(int width, int rows, int columns);
+
 // The terminal's picture of `view` on a terminal of `rows` x `columns`: the
 // screen centred, the margin in the border colour; blinking cells blank in
 // the off phase; a notice asking for a larger window when it does not fit.
