@@ -255,8 +255,8 @@ bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
 }
 
 // Sends the cells that differ from what the terminal shows, in one update.
-// The margin is painted once for a width and border; later shows compare
-// only the image's area.
+// The margin is painted once for a width and border; later shows compose
+// and compare only the image's area.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
     if (drawnAlready(view, blink)) {
@@ -265,9 +265,15 @@ void TerminalPlatform::draw(const View& view) {
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
                              drawn_->screen.border == view.screen.border;
     drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink};
-    const TermPicture picture = composePicture(view, rows_, columns_, blink);
-    const TermArea whole{0, 0, rows_, columns_};
-    const TermArea area = marginShown ? imageArea(view.screen.width, rows_, columns_).value_or(whole) : whole;
+    TermArea area{0, 0, rows_, columns_};
+    const std::optional<TermArea> image = imageArea(view.screen.width, rows_, columns_);
+    if (marginShown && image) {
+        area = *image;
+        composeImage(view, blink, area, picture_);
+    } else {
+        picture_ = composePicture(view, rows_, columns_, blink);
+    }
+    const TermPicture& picture = picture_;
     bool changed = false;
     for (int row = area.top; row < area.top + area.rows; ++row) {
         for (int column = area.left; column < area.left + area.columns; ++column) {

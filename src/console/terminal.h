@@ -140,6 +140,7 @@ private:
         bool blinkOn;
     };
     std::optional<DrawnView> drawn_;             // the view the terminal shows
+    TermPicture picture_{};                      // the picture of drawn_
     Instant blinkStart_;
     KeyDecoder decoder_;
     Instant lastByte_{};

@@ -82,25 +82,29 @@ TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn
     }
     const auto border = static_cast<std::uint8_t>(screen.border);
     std::fill(picture.cells.begin(), picture.cells.end(), TermCell{' ', border, border});
-    const int scale = cellScale(screen.width, rows, columns);
-    const int top = area->top;
-    const int left = area->left;
+    composeImage(view, blinkOn, *area, picture);
+    return picture;
+}
+
+void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture) {
+    const Screen& screen = view.screen;
+    const int scale = area.columns / screen.width;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= screen.width; ++column) {
             const Cell& cell = screen.at(row, column);
             const unsigned char ch = cell.blink && !blinkOn ? ' ' : cell.ch;
-            const int x = left + (column - 1) * scale;
-            picture.at(top + row - 1, x) = {ch, cell.fg, cell.bg};
+            const int x = area.left + (column - 1) * scale;
+            picture.at(area.top + row - 1, x) = {ch, cell.fg, cell.bg};
             if (scale == 2) {
-                picture.at(top + row - 1, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
+                picture.at(area.top + row - 1, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
             }
         }
     }
+    picture.cursor.reset();
     if (view.cursorVisible) {
         const int column = std::clamp(view.cursorColumn, 1, screen.width);
-        picture.cursor = TermPosition{top + view.cursorRow - 1, left + (column - 1) * scale};
+        picture.cursor = TermPosition{area.top + view.cursorRow - 1, area.left + (column - 1) * scale};
     }
-    return picture;
 }
 
 }  // namespace lexumo

@@ -75,6 +75,10 @@ std::optional<TermArea> imageArea(int width, int rows, int columns);
 // the off phase; a notice asking for a larger window when it does not fit.
 TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn);
 
+// Writes the image of `view` and its cursor into `area` of `picture`,
+// leaving the margin as it is.
+void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture);
+
 // The sixteen-colour palette in terminal colour numbers: the classic VGA
 // colours' nearest in the xterm 256-colour set, and the ANSI numbering of
 // the eight base colours (palette 1 is blue, ANSI 1 is red).
