@@ -1,6 +1,11 @@
 #include "window_platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -70,6 +75,39 @@ SDL_Point openingSize() {
     return {static_cast<int>(OPENING_WIDTH * shrink), static_cast<int>(OPENING_HEIGHT * shrink)};
 }
 
+// The window systems to try: X11 where DISPLAY names a server, Wayland
+// where its socket may be found; never an off-screen stand-in. A driver
+// named in SDL_VIDEODRIVER is taken as it is.
+std::string displayDrivers() {
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named) return named;
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    std::string drivers;
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Runs `step` with standard error sent to nowhere: the sound libraries
+// report a machine without a sound card there, line after line, while a
+// missing bell is no news to the players.
+template <typename Step>
+auto withoutErrorOutput(Step step) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+    auto result = step();
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    return result;
+}
+
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 void fill(std::vector<std::uint32_t>& frame, int pitch, const PixelRect& rect, std::uint32_t colour) {
@@ -86,6 +124,11 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    const std::string drivers = displayDrivers();
+    if (drivers.empty()) {
+        throw NoDisplay("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw NoDisplay(std::string("no display to open the window on: ") + SDL_GetError());
     }
@@ -99,13 +142,22 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    soundFailed_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+    soundFailed_ = withoutErrorOutput([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0;
     catchEndingSignals();
     start_ = now();
 }
 
+// SDL wakes its event wait by an event sent to the window over a second
+// connection to the X server; one sent just before the program ends may
+// reach the server after the window is gone, an error that would end the
+// program with status 1. The window is destroyed a moment later.
+constexpr auto LAST_WAKE_SETTLES = std::chrono::milliseconds(25);
+
 WindowPlatform::~WindowPlatform() {
     if (sound_ != 0) SDL_CloseAudioDevice(sound_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_HideWindow(window_);
+    std::this_thread::sleep_for(LAST_WAKE_SETTLES);
     SDL_DestroyWindow(window_);
     SDL_Quit();
     restoreSignals();
@@ -330,7 +382,7 @@ void WindowPlatform::openSound() {
     wanted.samples = AUDIO_BUFFER_SAMPLES;
     wanted.callback = fillSound;
     wanted.userdata = &speaker_;
-    sound_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    sound_ = withoutErrorOutput([&] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
     if (sound_ == 0) {
         soundFailed_ = true;
         return;

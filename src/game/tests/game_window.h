@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,9 @@
 
 namespace lexumo::acceptance {
 
+// Closing the window ends the game as a hang-up does.
+constexpr int WINDOW_CLOSED_STATUS = 128 + SIGHUP;
+
 // A program started in the background, killed and reaped at the end.
 class Background {
 public:
@@ -42,7 +46,14 @@ public:
             dup2(null, STDOUT_FILENO);
             const int err = errors.empty() ? null : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, STDERR_FILENO);
-            for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
+            // "NAME=value" sets a variable, a bare "NAME" removes it.
+            for (const std::string& setting : environment) {
+                if (setting.find('=') == std::string::npos) {
+                    unsetenv(setting.c_str());
+                } else {
+                    putenv(strdup(setting.c_str()));
+                }
+            }
             std::vector<char*> args;
             for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
             args.push_back(nullptr);
@@ -81,19 +92,23 @@ private:
     std::optional<int> status_;
 };
 
-// An X server of its own with a window manager, on the first free display
-// from :140 on.
+// An X server of its own with a window manager, on a display number the
+// server itself picks as free.
 class XServer {
 public:
     XServer(int width, int height) {
-        for (display_ = 140; std::filesystem::exists("/tmp/.X" + std::to_string(display_) + "-lock") ||
-                             std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_));
-             ++display_) {
-        }
+        int numbers[2];
+        if (pipe(numbers) != 0) throw std::runtime_error("pipe failed");
         server_ = std::make_unique<Background>(std::vector<std::string>{
-            "Xvfb", name(), "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-            "-nolisten", "tcp", "-noreset"});
-        GameTerminal::poll([&] { return run({"xdpyinfo"}).status == 0; }, 10s, 20ms);
+            "Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
+            std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"});
+        close(numbers[1]);
+        std::string number;
+        char c;
+        while (read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+        close(numbers[0]);
+        if (number.empty()) throw std::runtime_error("Xvfb did not start");
+        display_ = std::stoi(number);
         manager_ = std::make_unique<Background>(std::vector<std::string>{"openbox"}, environment());
         GameTerminal::poll([&] { return run({"wmctrl", "-m"}).status == 0; }, 10s, 20ms);
     }
@@ -447,7 +462,7 @@ inline std::string missingWindowTools() {
     return "lexumo91 is built without the window (SDL2)";
 #endif
     if (const std::string missing = missingTools(); !missing.empty()) return missing;
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "wmctrl", "openbox", "xdpyinfo"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "wmctrl", "openbox"}) {
         if (tmux::runCommand({"sh", "-c", std::string("command -v ") + tool}).status != 0) {
             return std::string(tool) + " is not installed";
         }

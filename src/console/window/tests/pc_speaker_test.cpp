@@ -3,42 +3,10 @@
 #include <vector>
 
 #include "console/window/pc_speaker.h"
+#include "console/window/tests/tone_analysis.h"
 
 namespace lexumo {
 namespace {
-
-// A sounding stretch of samples: where it starts and ends, and its pitch
-// from the zero crossings.
-struct Tone {
-    int start;
-    int end;
-    double hz;
-};
-
-// Tones are stretches louder than a whisper, apart by more than a few
-// milliseconds of quiet.
-std::vector<Tone> tones(const std::vector<std::int16_t>& samples) {
-    std::vector<Tone> found;
-    constexpr int LOUD = 1000;
-    constexpr int QUIET_GAP = AUDIO_RATE / 100;
-    int lastLoud = -QUIET_GAP - 1;
-    int crossings = 0;
-    for (int i = 0; i < static_cast<int>(samples.size()); ++i) {
-        const int s = samples[static_cast<std::size_t>(i)];
-        if (std::abs(s) < LOUD) continue;
-        if (i - lastLoud > QUIET_GAP) {
-            if (!found.empty()) found.back().hz = crossings / 2.0 * AUDIO_RATE / (found.back().end - found.back().start);
-            found.push_back({i, i, 0});
-            crossings = 0;
-        } else if ((s > 0) != (samples[static_cast<std::size_t>(lastLoud)] > 0)) {
-            ++crossings;
-        }
-        found.back().end = i;
-        lastLoud = i;
-    }
-    if (!found.empty()) found.back().hz = crossings / 2.0 * AUDIO_RATE / (found.back().end - found.back().start);
-    return found;
-}
 
 std::vector<std::int16_t> play(PcSpeaker& speaker, int samples) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(samples));
@@ -56,7 +24,7 @@ TEST(PcSpeaker, FiveBellsSoundAsFiveTonesOneAfterTheOther) {
     EXPECT_FALSE(speaker.quiet());
     const auto samples = play(speaker, AUDIO_RATE * 4);
     EXPECT_TRUE(speaker.quiet());
-    const auto found = tones(samples);
+    const auto found = testing::findTones(samples, AUDIO_RATE);
     ASSERT_EQ(found.size(), 5u);
     for (std::size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(i);
