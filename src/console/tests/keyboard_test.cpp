@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "counting_platform.h"
+#include "console/testing/counting_platform.h"
 
 namespace lexumo {
 namespace {

@@ -7,7 +7,7 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/tests/headless_console.h"
+#include "console/testing/headless_console.h"
 
 namespace lexumo {
 namespace {

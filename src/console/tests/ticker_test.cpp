@@ -8,7 +8,7 @@
 #include "console/headless.h"
 #include "console/program_end.h"
 #include "console/ticker.h"
-#include "counting_platform.h"
+#include "console/testing/counting_platform.h"
 
 namespace lexumo {
 namespace {

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/scratch_directory.h"
 
 namespace lexumo::testing {
 

@@ -24,7 +24,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/scratch_directory.h"
 #include "console/time_of_day.h"
 #include "game/game_flow.h"
 #include "game/records.h"

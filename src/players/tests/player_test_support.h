@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/scratch_directory.h"
 #include "players/roster.h"
 
 namespace lexumo::testing {
