@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 #include "version.h"
@@ -41,7 +42,13 @@ const OptionRow* findRow(std::string_view name) {
     return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -53,18 +60,19 @@ ParsedCommandLine parseOptions(int argc, const char* const* argv) {
         const std::string_view name = argument.substr(0, equals);
         const OptionRow* row = argument.starts_with("--") ? findRow(name) : nullptr;
         if (row == nullptr) {
-            return UsageError{argument.starts_with("-") ? "unknown option " + quoted(name)
-                                                        : "unexpected argument " + quoted(argument)};
+            return UsageError{argument.starts_with("-")
+                                  ? joined({"unknown option '", name, "'"})
+                                  : joined({"unexpected argument '", argument, "'"})};
         }
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
             if (row->value == Value::None) {
-                return UsageError{"option " + quoted(name) + " takes no value"};
+                return UsageError{joined({"option '", name, "' takes no value"})};
             }
             value = argument.substr(equals + 1);
         } else if (row->value == Value::Required) {
             if (i + 1 == argc) {
-                return UsageError{"option " + quoted(name) + " needs a value"};
+                return UsageError{joined({"option '", name, "' needs a value"})};
             }
             value = argv[++i];
         }
@@ -83,14 +91,14 @@ std::string helpText() {
         "it rolls the board, runs the three-minute round clock and keeps the scores.\n"
         "\nOptions:\n";
     for (const OptionRow& row : OPTION_ROWS) {
-        std::string left = "  " + std::string(row.name);
+        std::string left = joined({"  ", row.name});
         if (row.value == Value::Required) {
-            left += " " + std::string(row.valueName);
+            left += joined({" ", row.valueName});
         } else if (row.value == Value::Optional) {
-            left += "[=" + std::string(row.valueName) + "]";
+            left += joined({"[=", row.valueName, "]"});
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
-        text += left + std::string(row.help) + "\n";
+        text += joined({left, row.help, "\n"});
     }
     return text +
         "\nKeys:\n"
@@ -108,6 +116,6 @@ std::string helpText() {
         "  143  ended by SIGTERM\n";
 }
 
-std::string versionText() { return "lexumo91 " + std::string(PROGRAM_VERSION) + "\n"; }
+std::string versionText() { return joined({"lexumo91 ", PROGRAM_VERSION, "\n"}); }
 
 }  // namespace lexumo
