@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -16,8 +18,11 @@ namespace {
 // Prints an answer to --help or --version; an answer that cannot be written
 // (a full disk, a closed pipe) is a failure.
 int answer(const std::string& text) {
-    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-    return written ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return EXIT_SUCCESS;
+    }
+    std::fprintf(stderr, "lexumo91: standard output: %s\n", std::strerror(errno));
+    return EXIT_FAILURE;
 }
 
 // The terminal is handed back before anything is reported: the platform
