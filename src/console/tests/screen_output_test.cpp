@@ -8,6 +8,7 @@
 #include "console/headless.h"
 #include "console/program_end.h"
 #include "console/testing/headless_console.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -298,16 +299,10 @@ TEST_F(ScreenOutput, OutOfRangeArgumentsAreIllegalFunctionCalls) {
         HeadlessPlatform headless;
         Console fresh(headless);
         headless.typeAt(std::chrono::seconds(1), "k");
-        try {
-            call(fresh);
-            ADD_FAILURE() << "call " << index << " was accepted";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, EXIT_FATAL) << index;
-            EXPECT_EQ(rowPicture(fresh.screen(), 2).substr(0, 52),
-                      "Illegal function call in module LEXUMO91 at address ")
-                << index;
-            EXPECT_EQ(fresh.foreground(), 7) << index;
-        }
+        EXPECT_EQ(testing::endStatus([&] { call(fresh); }), EXIT_FATAL) << "call " << index;
+        EXPECT_EQ(rowPicture(fresh.screen(), 2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ")
+            << index;
+        EXPECT_EQ(fresh.foreground(), 7) << index;
         ++index;
     }
 }
