@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "game/game_flow.h"
 #include "game/options.h"
 
