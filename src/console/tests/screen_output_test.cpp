@@ -315,5 +315,19 @@ TEST_F(ScreenOutput, NarrowScreenEndsAtColumn40) {
     EXPECT_THROW(console.moveCursor(1, 41), ProgramEnd);
 }
 
+// Screen::at checks its row and column only in the checked builds; elsewhere
+// the call costs no more than the index.
+#ifdef LEXUMO_CHECKED
+TEST(ScreenCells, ACellOutsideTheScreenStopsACheckedBuild) {
+    Screen screen;
+    screen.width = NARROW_COLUMNS;
+    EXPECT_EQ(&screen.at(25, 40), &screen.cells[24 * WIDE_COLUMNS + 39]);
+    EXPECT_DEATH(screen.at(26, 1), "Screen::at\\(26, 1\\) is outside the 25 x 40 screen");
+    EXPECT_DEATH(screen.at(0, 1), "outside");
+    EXPECT_DEATH(screen.at(1, 0), "outside");
+    EXPECT_DEATH(screen.at(1, 41), "outside");
+}
+#endif
+
 }  // namespace
 }  // namespace lexumo

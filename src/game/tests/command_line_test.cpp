@@ -2,7 +2,11 @@
 // output and error as a shell would see them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,28 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
         testing::runCommand({"sh", "-c", "\"$0\" --help >/dev/full", binary});
     EXPECT_EQ(result.status, EXIT_FAILURE);
     EXPECT_EQ(result.errors, "lexumo91: standard output: No space left on device\n");
+}
+
+// The manual page beside the sources names every option and exit status
+// that --help names, so neither is added to one and forgotten in the other.
+TEST(CommandLine, TheManualPageNamesWhatTheHelpNames) {
+    const std::filesystem::path page =
+        std::filesystem::path(__FILE__).parent_path() / "../../../doc/lexumo91.6";
+    std::ifstream file(page);
+    ASSERT_TRUE(file) << page;
+    std::stringstream manual;
+    manual << file.rdbuf();
+
+    std::istringstream help(helpText());
+    for (std::string line; std::getline(help, line);) {
+        if (line.starts_with("  --")) {
+            const std::string option = line.substr(4, line.find_first_of(" =[", 4) - 4);
+            EXPECT_NE(manual.str().find(".B \\-\\-" + option), std::string::npos) << option;
+        } else if (line.size() > 3 && line.starts_with("  ") && std::isdigit(line[2])) {
+            const std::string status = line.substr(2, line.find(' ', 2) - 2);
+            EXPECT_NE(manual.str().find(".B " + status + "\n"), std::string::npos) << status;
+        }
+    }
 }
 
 }  // namespace
