@@ -12,13 +12,11 @@
 namespace lexumo {
 namespace {
 
-using testing::F1_KEY;
-
 using testing::cellsText;
 using testing::coloursAre;
+using testing::F1_KEY;
 using testing::padded;
 using testing::rowText;
-
 
 // The registration run to its end with `keys` typed one by one.
 struct Registration : testing::Rig {

@@ -15,13 +15,11 @@
 namespace lexumo {
 namespace {
 
-using testing::F1_KEY;
-
 using testing::cellsText;
 using testing::coloursAre;
+using testing::F1_KEY;
 using testing::padded;
 using testing::rowText;
-
 
 BlockArt starArt() {
     BlockArt art;
