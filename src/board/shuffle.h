@@ -1,10 +1,12 @@
 #pragma once
 
+#include "board/board.h"
 #include "console/console.h"
-#include "game/records.h"
 
 namespace lexumo {
 
+// Lays the sixteen dice into the board's cells, each die once, one face up,
+// by stirred draws; draws nothing on the screen.
 void shuffleBoard(Console& console, const DieTable& dice, Board& board);
 
 }  // namespace lexumo

@@ -1,14 +1,18 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <optional>
+#include <stdexcept>
 #include <string>
-#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "game/game_flow.h"
+#include "game/options.h"
 #ifdef LEXUMO_WITH_WINDOW
 #include "console/vga/vga_font.h"
 #include "console/window/window_platform.h"
@@ -16,37 +20,17 @@
 
 namespace {
 
-// How the console is shown: in the terminal, or in a window of its own.
-struct Display {
-    bool window = false;
-    bool fullScreen = false;
-    bool integerScale = false;
-    std::optional<std::string> font;
-};
-
-std::optional<Display> readDisplay(int argc, char** argv) {
-    Display display;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--window") {
-            display.window = true;
-        } else if (argument == "--fullscreen") {
-            display.window = display.fullScreen = true;
-        } else if (argument == "--integer-scale") {
-            display.integerScale = true;
-        } else if (argument == "--font" && i + 1 < argc) {
-            display.font = argv[++i];
-        } else if (argument.starts_with("--font=")) {
-            display.font = std::string(argument.substr(7));
-        } else {
-            std::fprintf(stderr, "lexumo91: unknown argument '%s'\n", argv[i]);
-            return std::nullopt;
-        }
+// Prints an answer to --help or --version; an answer that cannot be written
+// (a full disk, a closed pipe) is a failure.
+int answer(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return EXIT_SUCCESS;
     }
-    return display;
+    std::fprintf(stderr, "lexumo91: standard output: %s\n", std::strerror(errno));
+    return EXIT_FAILURE;
 }
 
-void runInTerminal() {
+[[noreturn]] void runInTerminal() {
     lexumo::TerminalPlatform platform;
     lexumo::Console console(platform);
     lexumo::runGame(console);
@@ -55,33 +39,27 @@ void runInTerminal() {
 #ifdef LEXUMO_WITH_WINDOW
 // The font is read before the window opens: a font that cannot be used
 // opens none.
-void runInWindow(const Display& display) {
+[[noreturn]] void runInWindow(const lexumo::Options& options) {
     lexumo::WindowSettings settings{
-        lexumo::loadVgaFont(display.font.value_or(std::string(lexumo::DEFAULT_FONT_PATH))),
-        display.fullScreen, display.integerScale};
+        lexumo::loadVgaFont(options.font.value_or(std::string(lexumo::DEFAULT_FONT_PATH))),
+        options.fullScreen, options.integerScale};
     lexumo::WindowPlatform platform(std::move(settings));
     lexumo::Console console(platform);
     lexumo::runGame(console);
 }
 #else
-void runInWindow(const Display&) {
+[[noreturn]] void runInWindow(const lexumo::Options&) {
     throw std::runtime_error("this lexumo91 was built without the window (SDL2)");
 }
 #endif
 
-}  // namespace
-
 // The terminal is handed back, the window closed, before anything is
 // reported: the platform lives inside the try block, so it is gone when a
 // handler runs.
-int main(int argc, char** argv) {
-    const std::optional<Display> display = readDisplay(argc, argv);
-    if (!display) {
-        return 2;
-    }
+int play(const lexumo::Options& options) {
     try {
-        if (display->window) {
-            runInWindow(*display);
+        if (options.window) {
+            runInWindow(options);
         } else {
             runInTerminal();
         }
@@ -94,4 +72,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lexumo91: unexpected failure\n");
         return EXIT_FAILURE;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return std::visit(
+        [](const auto& parsed) {
+            using Parsed = std::decay_t<decltype(parsed)>;
+            if constexpr (std::is_same_v<Parsed, lexumo::HelpRequest>) {
+                return answer(lexumo::helpText());
+            } else if constexpr (std::is_same_v<Parsed, lexumo::VersionRequest>) {
+                return answer(lexumo::versionText());
+            } else if constexpr (std::is_same_v<Parsed, lexumo::UsageError>) {
+                std::fprintf(stderr, "lexumo91: %s\n%sTry 'lexumo91 --help' for more information.\n",
+                             parsed.message.c_str(), lexumo::usageText().c_str());
+                return lexumo::EXIT_USAGE;
+            } else {
+                return play(parsed);
+            }
+        },
+        lexumo::parseOptions(argc, argv));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/records.h"
+#include "screens/block_art.h"
 
 namespace lexumo {
 
-// Returns startKeyCode: the first character code of the key that left it.
+// Clears the screen, draws one random number, then the frames, the title and
+// the blinking prompt, and waits for a key with the cursor at row 24,
+// column 29 and 31 on 0 in force. Returns startKeyCode: the first character code of
+// the key that left it.
 int showTitleScreen(Console& console, const BlockArt& art);
 
 }  // namespace lexumo

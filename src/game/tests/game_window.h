@@ -24,6 +24,8 @@
 #include "console/vga/image_scale.h"
 #include "console/vga/vga_font.h"
 #include "console/vga/vga_palette.h"
+#include "console/terminal_picture.h"
+#include "console/testing/command.h"
 #include "game_terminal.h"
 
 namespace lexumo::acceptance {
@@ -110,15 +112,15 @@ public:
         if (number.empty()) throw std::runtime_error("Xvfb did not start");
         display_ = std::stoi(number);
         manager_ = std::make_unique<Background>(std::vector<std::string>{"openbox"}, environment());
-        GameTerminal::poll([&] { return run({"wmctrl", "-m"}).status == 0; }, 10s, 20ms);
+        waitUntil([&] { return run({"wmctrl", "-m"}).status == 0; }, 10s, 20ms);
     }
 
     std::string name() const { return ":" + std::to_string(display_); }
     std::vector<std::string> environment() const { return {"DISPLAY=" + name()}; }
 
-    tmux::CommandResult run(std::vector<std::string> argv) const {
+    testing::CommandResult run(std::vector<std::string> argv) const {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + name()});
-        return tmux::runCommand(argv);
+        return testing::runCommand(argv);
     }
 
 private:
@@ -170,17 +172,95 @@ inline int paletteColourOf(std::uint32_t rgb) {
     for (int c = 0; c < 16; ++c) {
         if (paletteRgb(c) == rgb) return c;
     }
-    return UNKNOWN_COLOUR;
+    return testing::UNKNOWN_COLOUR;
 }
 
 // The window read back as the console's cells.
+struct WindowCell {
+    std::string glyph = "?";  // UTF-8; "?" where no glyph of the font fits
+    int fg = testing::UNKNOWN_COLOUR;
+    int bg = testing::UNKNOWN_COLOUR;
+};
+
 struct WindowScreen {
-    SeenScreen cells;                     // 25 rows of the screen's width
+    int width = 0;
+    std::vector<WindowCell> cells;        // 25 rows of the screen's width
+    SeenScreen seen;                      // the same as a terminal's cells, for the board readers
     std::optional<int> border;            // the margin's colour, when it is one
     bool marginEven = true;               // every margin pixel of one colour
     std::optional<Position> cursor;       // where cursor lines are seen
     std::vector<std::string> problems;    // pixels that fit no image
 };
+
+// The cells as a terminal's, its colours the 256-colour numbers the
+// terminal front end gives the palette.
+inline SeenScreen asSeenScreen(const WindowScreen& window) {
+    SeenScreen seen{25, window.width, {}};
+    auto sgr = [](int base, int colour) {
+        return colour < 0 ? std::string("0") : std::to_string(base) + ";5;" + std::to_string(VGA_IN_256_COLOURS[static_cast<std::size_t>(colour)]);
+    };
+    for (const WindowCell& cell : window.cells) {
+        seen.cells.push_back(testing::SeenCell{cell.glyph, sgr(38, cell.fg), sgr(48, cell.bg), false, false});
+    }
+    return seen;
+}
+
+// A cell as the window shows it in either blink phase: a blinking cell
+// shows its glyph, or only its background; a blank's foreground cannot be
+// seen.
+struct CellMatch {
+    bool lit;
+    bool dark;
+};
+
+inline CellMatch matchCell(const WindowCell& seen, const Shown& wanted) {
+    const bool blank = seen.glyph == " " && seen.bg == wanted.bg;
+    const bool lit = wanted.glyph == " " ? blank
+                                         : seen.glyph == wanted.glyph && seen.fg == wanted.fg && seen.bg == wanted.bg;
+    return {lit, wanted.blink && blank};
+}
+
+inline std::string describe(const Shown& cell) {
+    return "\"" + cell.glyph + "\" " + testing::colourName(cell.fg) + " on " + testing::colourName(cell.bg) +
+           (cell.blink ? ", blinking" : "");
+}
+
+inline std::string describe(const WindowCell& cell) {
+    return "\"" + cell.glyph + "\" " + testing::colourName(cell.fg) + " on " + testing::colourName(cell.bg);
+}
+
+struct Comparison {
+    std::vector<std::string> differences;
+    std::vector<bool> on;   // blinking cells seen lit
+    std::vector<bool> off;  // blinking cells seen dark
+};
+
+inline Comparison compareWindow(const Picture& picture, const WindowScreen& window) {
+    Comparison result;
+    result.on.assign(picture.cells.size(), false);
+    result.off.assign(picture.cells.size(), false);
+    if (window.width != picture.width) {
+        result.differences.push_back("read as " + std::to_string(window.width) + " columns, the picture has " +
+                                     std::to_string(picture.width));
+        return result;
+    }
+    for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+        const CellMatch match = matchCell(window.cells[i], picture.cells[i]);
+        result.on[i] = match.lit;
+        result.off[i] = match.dark;
+        if (!match.lit && !match.dark && result.differences.size() < 6) {
+            const int row = static_cast<int>(i) / picture.width + 1;
+            const int column = static_cast<int>(i) % picture.width + 1;
+            std::string wantedRow;
+            for (int c = 1; c <= picture.width; ++c) wantedRow += picture.at(row, c).glyph;
+            result.differences.push_back("row " + std::to_string(row) + ", column " + std::to_string(column) +
+                                         ": want " + describe(picture.cells[i]) + ", see " +
+                                         describe(window.cells[i]) + "\n    want |" + wantedRow + "|\n    see  |" +
+                                         window.seen.text(row - 1) + "|");
+        }
+    }
+    return result;
+}
 
 // The glyph of each bitmap, printable characters first so that a blank
 // reads as a blank.
@@ -229,7 +309,8 @@ inline WindowScreen readWindow(const WindowPixels& window, int width, bool integ
         }
     }
     if (margin) seen.border = paletteColourOf(*margin);
-    seen.cells = SeenScreen{25, width, std::vector<SeenCell>(static_cast<std::size_t>(25 * width))};
+    seen.width = width;
+    seen.cells.assign(static_cast<std::size_t>(25 * width), WindowCell{});
     const int dotWidth = IMAGE_WIDTH / width / 9;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= width; ++column) {
@@ -251,14 +332,14 @@ inline WindowScreen readWindow(const WindowPixels& window, int width, bool integ
                     if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
                 }
             }
-            SeenCell& cell = seen.cells.cells[static_cast<std::size_t>((row - 1) * width + column - 1)];
+            WindowCell& cell = seen.cells[static_cast<std::size_t>((row - 1) * width + column - 1)];
             cell.glyph = "?";
             if (!readable || colours.size() > 2 ||
-                std::find(colours.begin(), colours.end(), UNKNOWN_COLOUR) != colours.end()) {
+                std::find(colours.begin(), colours.end(), testing::UNKNOWN_COLOUR) != colours.end()) {
                 continue;
             }
             if (colours.size() == 1) {
-                cell = SeenCell{" ", colours[0], colours[0], false};
+                cell = WindowCell{" ", colours[0], colours[0]};
                 continue;
             }
             // Either colour may be the background; the cursor's two lines
@@ -306,12 +387,13 @@ inline WindowScreen readWindow(const WindowPixels& window, int width, bool integ
                         seen.problems.push_back("cell (" + std::to_string(row) + "," + std::to_string(column) +
                                                 "): its ninth dot column is wrong");
                     }
-                    cell = SeenCell{cp437ToUtf8(std::string(1, static_cast<char>(ch))), fg, bg, false};
+                    cell = WindowCell{cp437ToUtf8(std::string(1, static_cast<char>(ch))), fg, bg};
                     if (withCursor == 1) seen.cursor = Position{row, column};
                 }
             }
         }
     }
+    seen.seen = asSeenScreen(seen);
     return seen;
 }
 
@@ -343,8 +425,8 @@ public:
 
     // Waits for the window to open, then gives it its size.
     bool open(Milliseconds limit = 10s) {
-        const bool found = GameTerminal::poll([&] {
-            const auto result = server_.run({"xdotool", "search", "--name", "^LEXUMO 91$"});
+        const bool found = waitUntil([&] {
+            const auto result = server_.run({"xdotool", "search", "--onlyvisible", "--name", "^LEXUMO 91$"});
             if (result.status != 0 || result.output.empty()) return false;
             window_ = result.output.substr(0, result.output.find('\n'));
             return true;
@@ -368,7 +450,11 @@ public:
 
     WindowScreen screen(int width) const {
         const auto shot = pixels();
-        if (!shot) return WindowScreen{SeenScreen{}, std::nullopt, false, std::nullopt, {"no picture of the window"}};
+        if (!shot) {
+            WindowScreen none;
+            none.problems.push_back("no picture of the window");
+            return none;
+        }
         return readWindow(*shot, width, integerScale(), font_);
     }
 
@@ -384,12 +470,12 @@ public:
         std::string report = "no frame";
         std::vector<bool> on, off;
         bool cursorOn = false, cursorOff = false;
-        const bool matched = GameTerminal::poll([&] {
+        const bool matched = waitUntil([&] {
             const WindowScreen seen = screen(width);
-            if (seen.cells.cells.empty()) return false;
-            const std::optional<Picture> wanted = expected(seen.cells);
+            if (seen.cells.empty()) return false;
+            const std::optional<Picture> wanted = expected(seen.seen);
             if (!wanted) {
-                report = "not yet:\n" + screenText(seen.cells);
+                report = "not yet:\n" + testing::screenText(seen.seen);
                 return false;
             }
             if (!seen.problems.empty()) {
@@ -397,11 +483,11 @@ public:
                 return false;
             }
             if (!seen.marginEven || (seen.border && *seen.border != wanted->border)) {
-                report = "the margin is not all " + colourName(wanted->border) +
-                         (seen.border ? ", it shows " + colourName(*seen.border) : "");
+                report = "the margin is not all " + testing::colourName(wanted->border) +
+                         (seen.border ? ", it shows " + testing::colourName(*seen.border) : "");
                 return false;
             }
-            const Comparison comparison = compare(*wanted, seen.cells);
+            const Comparison comparison = compareWindow(*wanted, seen);
             if (!comparison.differences.empty()) {
                 report.clear();
                 for (std::size_t i = 0; i < comparison.differences.size() && i < 6; ++i) {
@@ -463,7 +549,7 @@ inline std::string missingWindowTools() {
 #endif
     if (const std::string missing = missingTools(); !missing.empty()) return missing;
     for (const char* tool : {"Xvfb", "xdotool", "xwd", "wmctrl", "openbox"}) {
-        if (tmux::runCommand({"sh", "-c", std::string("command -v ") + tool}).status != 0) {
+        if (testing::runCommand({"sh", "-c", std::string("command -v ") + tool}).status != 0) {
             return std::string(tool) + " is not installed";
         }
     }

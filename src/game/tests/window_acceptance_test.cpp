@@ -115,7 +115,7 @@ protected:
             if (map.rows[static_cast<std::size_t>(y)].weight != 0) continue;
             int run = 0;
             for (int x = 0; x < a.width; ++x) {
-                run = paletteColourOf(shot->at(a.x + x, a.y + y)) == UNKNOWN_COLOUR ? run + 1 : 0;
+                run = paletteColourOf(shot->at(a.x + x, a.y + y)) == testing::UNKNOWN_COLOUR ? run + 1 : 0;
                 widest = std::max(widest, run);
             }
         }
@@ -123,7 +123,7 @@ protected:
             if (map.columns[static_cast<std::size_t>(x)].weight != 0) continue;
             int run = 0;
             for (int y = 0; y < a.height; ++y) {
-                run = paletteColourOf(shot->at(a.x + x, a.y + y)) == UNKNOWN_COLOUR ? run + 1 : 0;
+                run = paletteColourOf(shot->at(a.x + x, a.y + y)) == testing::UNKNOWN_COLOUR ? run + 1 : 0;
                 widest = std::max(widest, run);
             }
         }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/window/tests/tone_analysis.h"
+#include "console/testing/tone_analysis.h"
 #include "game_screens.h"
 #include "game_window.h"
 
@@ -167,7 +167,7 @@ TEST_F(WindowFault, TimeUpRingsFiveBellsOnTheSoundDevice) {
     ASSERT_NO_FATAL_FAILURE(start(readableWindow({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()})));
     ASSERT_NO_FATAL_FAILURE(driveTo(Stop::TimeUp));
     std::vector<testing::Tone> tones;
-    GameTerminal::poll([&] { return (tones = testing::findTones(samples(sound), 48000)).size() >= 5; }, 20s, 50ms);
+    waitUntil([&] { return (tones = testing::findTones(samples(sound), 48000)).size() >= 5; }, 20s, 50ms);
     std::this_thread::sleep_for(200ms);
     tones = testing::findTones(samples(sound), 48000);
     ASSERT_EQ(tones.size(), 5u);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/window/pc_speaker.h"
-#include "console/window/tests/tone_analysis.h"
+#include "console/testing/tone_analysis.h"
 
 namespace lexumo {
 namespace {
