@@ -1,6 +1,7 @@
 #include "window_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "console/time_of_day.h"
 #include "console/vga/vga_blink.h"
 #include "window_keys.h"
+#include "x11_connection.h"
 
 namespace lexumo {
 namespace {
@@ -30,16 +32,13 @@ constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The signals that end the program, noted by their handler and acted on
-// in the event loop, which the handler wakes with a quit event.
+// in the event loop, whose wait they break.
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 volatile std::sig_atomic_t endSignalCaught = 0;
 struct sigaction savedActions[3];
 
 void onEndSignal(int signal) {
     if (endSignalCaught == 0) endSignalCaught = signal;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
 }
 
 void catchEndingSignals() {
@@ -47,7 +46,7 @@ void catchEndingSignals() {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;  // a wait is broken, not resumed
     for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
         sigaction(ENDING_SIGNALS[i], &action, &savedActions[i]);
     }
@@ -138,23 +137,16 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
+    xConnection_ = x11Connection(window_);
     catchEndingSignals();
     start_ = now();
 }
-
-// SDL wakes its event wait by an event sent to the window over a second
-// connection to the X server; one sent just before the program ends may
-// reach the server after the window is gone, an error that would end the
-// program with status 1. The window is destroyed a moment later.
-constexpr auto LAST_WAKE_SETTLES = std::chrono::milliseconds(25);
 
 WindowPlatform::~WindowPlatform() {
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_HideWindow(window_);
-    std::this_thread::sleep_for(LAST_WAKE_SETTLES);
     SDL_DestroyWindow(window_);
     SDL_Quit();
     restoreSignals();
@@ -180,6 +172,9 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
     std::move(arrived_.begin(), arrived_.end(), std::back_inserter(keys));
     arrived_.clear();
     for (;;) {
+        if (endSignalCaught != 0) {
+            throw ProgramEnd{128 + endSignalCaught};
+        }
         takeEvents(keys);
         draw(view);
         closeSoundWhenQuiet();
@@ -203,20 +198,27 @@ std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<
     return wake;
 }
 
-// The event wait counts whole milliseconds: it sleeps the whole ones and
-// the rest is slept here, so a blink change comes on its moment.
+// Under X the wait is a poll of the connection to the server, to the
+// nanosecond and broken by signals; SDL's own event wait counts whole
+// milliseconds and wakes itself through a second connection, whose last
+// wake-up can reach the server after the window is gone (an X error that
+// ends the program). Events that SDL has read already are taken first.
 void WindowPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
-    int timeout = -1;
-    if (wake) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - now());
-        if (left.count() <= 0) {
-            std::this_thread::sleep_until(*wake);
-            return;
-        }
-        timeout = static_cast<int>(std::min<long long>(left.count(), 24LL * 3600 * 1000));
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
     }
+    const auto left = wake ? std::max(*wake - now(), Duration::zero()) : Duration::zero();
+    if (xConnection_ >= 0) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        pollfd watched{xConnection_, POLLIN, 0};
+        ppoll(&watched, 1, wake ? &timeout : nullptr, nullptr);
+        return;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    if (SDL_WaitEventTimeout(&event, wake ? static_cast<int>(std::min<long long>(ms, 86'400'000)) : -1) != 0) {
         takeEvent(event, keys);
     }
 }

@@ -71,6 +71,7 @@ private:
 
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
+    int xConnection_ = -1;  // the X server's connection, under X
     Instant start_;
     TextImage image_;
     std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};

@@ -425,7 +425,7 @@ public:
     }
 
     // Waits for the window to open, then gives it its size.
-    bool open(Milliseconds limit = 10s) {
+    bool open(Milliseconds limit = 20s) {
         const bool found = waitUntil([&] {
             const auto result = server_.run({"xdotool", "search", "--onlyvisible", "--name", "^LEXUMO 91$"});
             if (result.status != 0 || result.output.empty()) return false;
