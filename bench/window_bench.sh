@@ -8,7 +8,8 @@
 # blinking screen (the title) and of the cursor's blink (a prompt) for
 # IDLE_SECONDS, both presenting paths for the latter, the game's wake-ups
 # there beside the blink changes, how late each blink change comes (from
-# strace's clock of the wake-ups), and the peak memory.
+# strace's clock of the wake-ups), the start-up to the first full frame,
+# a key's echo, and the peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build-bench/lexumo91}
@@ -94,9 +95,46 @@ measure_blink_lateness() {
         }' "$log"
 }
 
+# Milliseconds from the start of the program to its first full frame: the
+# window's pixels polled until they hold more than the border's colour.
+measure_start() {
+    local t0 t1
+    t0=$(date +%s%N)
+    start_game
+    # The title on black: the first pixel that is not black is its frame.
+    until [ "$(xwd -silent -id "$window" 2>/dev/null | tail -c +4097 | tr -d '\000' | head -c 1 | wc -c)" -gt 0 ]; do
+        sleep 0.002
+    done
+    t1=$(date +%s%N)
+    echo "  start-up to the first full frame: $(( (t1 - t0) / 1000000 )) ms (the window polled with xwd, a few ms a look)"
+}
+
+# From the moment a key's event reaches the game (its wait on the X
+# connection returns with input) to the server's answer to the drawing of
+# its echo, for keys typed at a prompt; strace's own cost included.
+measure_key_echo() {
+    local log=$work/keys.log
+    local typist
+    (sleep 0.5; xdotool type --delay 150 "12345678901234567890") &
+    typist=$!
+    timeout 5 strace -q -p "$gamepid" -ttt -T -e trace=ppoll,poll -o "$log" || true
+    wait "$typist" || true
+    awk '
+        function end_of(line,   d) { match(line, /<[0-9.]+>/); d = substr(line, RSTART + 1, RLENGTH - 2); return $1 + d }
+        # Each wait on the X connection: a key (or other input) when it ends
+        # with input; a wait that ends without a drawing had none to draw.
+        /ppoll\(/ { arrived = $0 ~ /revents=POLLIN/ ? end_of($0) : 0; next }
+        arrived && /poll\(\[\{fd=[0-9]+, events=POLLIN\}\], 1, -1\) = 1/ {
+            lag = end_of($0) - arrived; n++; if (lag > worst) worst = lag; total += lag; arrived = 0
+        }
+        END { if (n) printf "  key to its echo drawn: %d keys, mean %.2f ms, the slowest %.2f ms (strace included)\n", n, 1000 * total / n, 1000 * worst }' "$log"
+}
+
 for size in $sizes; do
     echo "== $size, full screen"
     start_server "$size"
+    measure_start
+    end_game
 
     # The title blinks; then the registration prompt, where the cursor alone
     # blinks, on each presenting path.
@@ -105,6 +143,7 @@ for size in $sizes; do
     measure_blink_lateness
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
     measure_idle "prompt (cursor blink), framebuffer path"
+    measure_key_echo
     echo "  peak memory at the prompt: $(peak_kib "$gamepid") KiB"
     end_game
     start_game SDL_FRAMEBUFFER_ACCELERATION=1
