@@ -306,7 +306,9 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 }
 
 // Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row.
+// reach, one rectangle for each run of changed cells in a row. While only
+// the blink phase changes, the window takes turns between two pictures:
+// each phase's pixels are kept once scaled, and copied back.
 void WindowPlatform::draw(const View& view) {
     const bool blink = blinkOn(now() - start_);
     const int width = view.screen.width;
@@ -314,7 +316,14 @@ void WindowPlatform::draw(const View& view) {
         paintAll(view, blink);
         return;
     }
-    const Canvas target = canvas();
+    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    const bool sameContent = content_ == content;
+    const bool blinkOnly = sameContent && blink != shownBlink_;
+    shownBlink_ = blink;
+    if (!sameContent) {
+        content_ = content;
+        phaseKept_ = {false, false};
+    }
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         int runStart = 0;
@@ -333,20 +342,51 @@ void WindowPlatform::draw(const View& view) {
                 runStart = column;
             } else if (!changed && runStart != 0) {
                 const PixelRect first = cellRect(width, row, runStart);
-                const PixelRect run{first.x, first.y, (column - runStart) * first.width, first.height};
-                const PixelRect reached = windowRect(map_, run);
-                scalePixels(map_, image_, reached, target.pixels, target.pitch);
-                rects.push_back(sdlRect(reached));
+                rects.push_back(sdlRect(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height})));
                 runStart = 0;
             }
         }
     }
+    paintRects(rects, blinkOnly, blink ? 1 : 0);
     present(rects);
+}
+
+// Scales the rectangles into the window's pixels, or copies them from the
+// phase's kept picture once it is whole.
+void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase) {
+    const Canvas target = canvas();
+    std::vector<std::uint32_t>& kept = phaseFrames_[phase];
+    const std::size_t size = static_cast<std::size_t>(windowWidth_ * windowHeight_);
+    if (blinkOnly && kept.size() != size) {
+        kept.assign(size, 0);
+    }
+    const bool fromKept = blinkOnly && phaseKept_[phase];
+    for (const SDL_Rect& r : rects) {
+        if (!fromKept) {
+            scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+        }
+        if (!blinkOnly) continue;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
+            std::uint32_t* keptRow = kept.data() + static_cast<std::ptrdiff_t>(y) * windowWidth_ + r.x;
+            if (fromKept) {
+                std::copy_n(keptRow, r.w, shown);
+            } else {
+                std::copy_n(shown, r.w, keptRow);
+            }
+        }
+    }
+    if (blinkOnly) {
+        phaseKept_[phase] = true;
+    }
 }
 
 void WindowPlatform::paintAll(const View& view, bool blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
+    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    phaseKept_ = {false, false};
+    shownBlink_ = blink;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);
