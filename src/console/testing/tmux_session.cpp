@@ -1,7 +1,6 @@
 #include "console/testing/tmux_session.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
