@@ -15,6 +15,9 @@ int main() {
         lexumo::Console console(platform);
         lexumo::runGame(console);
     } catch (const lexumo::ProgramEnd& end) {
+        if (!end.reason.empty()) {
+            std::fprintf(stderr, "lexumo91: %s\n", end.reason.c_str());
+        }
         return end.status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "lexumo91: %s\n", failure.what());
