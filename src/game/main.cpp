@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "game/game_flow.h"
 
 // The terminal is handed back before anything is reported: the platform
