@@ -29,6 +29,11 @@ struct NoTerminal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws NoTerminal, naming what is missing, when the terminal that TERM
+// names is unknown or cannot show a full screen: it must place the cursor
+// anywhere, and have an alternate screen or a way to clear.
+void requireScreenAbilities();
+
 // The program's own handlers for the signals that end it (SIGTERM, SIGHUP,
 // SIGINT) or resize its terminal (SIGWINCH), in place while it lives. A
 // caught signal wakes the waiting program through a pipe; the handlers only
@@ -122,6 +127,7 @@ private:
         int cursorColumn;
         bool cursorVisible;
         bool blinkOn;
+        std::optional<TermArea> area;  // none: the notice
     };
     std::optional<DrawnView> drawn_;             // the view the terminal shows
     TermPicture picture_{};                      // the picture of drawn_
