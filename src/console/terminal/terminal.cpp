@@ -129,6 +129,15 @@ CursesSession::CursesSession() {
     curs_set(0);
 }
 
+void CursesSession::leave() {
+    curs_set(1);
+    endwin();
+}
+
+void CursesSession::reenter() {
+    reset_prog_mode();
+}
+
 CursesSession::~CursesSession() {
     curs_set(1);
     endwin();

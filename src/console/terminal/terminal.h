@@ -35,7 +35,8 @@ struct NoTerminal : std::runtime_error {
 void requireScreenAbilities();
 
 // The program's own handlers for the signals that end it (SIGTERM, SIGHUP,
-// SIGINT) or resize its terminal (SIGWINCH), in place while it lives. A
+// SIGINT), resize its terminal (SIGWINCH), suspend it (SIGTSTP) or continue
+// it (SIGCONT), in place while it lives. A
 // caught signal wakes the waiting program through a pipe; the handlers only
 // take note, the program acts on it.
 class SignalCatcher {
@@ -52,9 +53,15 @@ public:
     int endSignal() const;
     // True once after a SIGWINCH.
     bool takeResize();
+    // True once after a SIGTSTP.
+    bool takeSuspend();
+    // True once after a SIGCONT.
+    bool takeContinue();
+    // Stops the process group; returns once continued.
+    void stopProcessGroup();
 
 private:
-    std::array<struct sigaction, 4> saved_{};
+    std::array<struct sigaction, 6> saved_{};
 };
 
 // A curses session on standard input and output; the terminal is handed
@@ -65,6 +72,12 @@ public:
     ~CursesSession();
     CursesSession(const CursesSession&) = delete;
     CursesSession& operator=(const CursesSession&) = delete;
+
+    // Hands the terminal back for a while, as at the end.
+    void leave();
+    // Takes the terminal again with the modes curses set; the next update
+    // repaints what was shown.
+    void reenter();
 
 private:
     ::screen* screen_;
@@ -100,6 +113,8 @@ private:
     void setUpColours();
     void setUpGlyphs();
     void takeSignals();
+    void suspendSession();
+    void resumeSession();
     void resize();
     void ringDueBells();
     bool drawnAlready(const View& view, bool blink) const;
@@ -134,6 +149,7 @@ private:
     Instant blinkStart_;
     KeyDecoder decoder_;
     Instant lastByte_{};
+    bool suspendKeyTyped_ = false;
     BellQueue bells_;
 };
 

@@ -159,19 +159,22 @@ inline SeenScreen decodeCapture(const std::string& capture, int rows, int column
 
 // Where the console's screen stands on a terminal of `rows` x `columns`: a
 // 40-column screen takes two terminal columns per cell once the terminal
-// has 80 x 25, and the image is centred.
+// has 80 x 24, and the image is centred. On 24 rows the console row
+// `firstRow` (1 or 2) stands on the top row; 0 when neither outer row may
+// be left out.
 struct Layout {
     int width;
     int scale;
     int top;
     int left;
+    int firstRow;
     bool fits;
 };
 
-inline Layout layoutOf(int width, int rows, int columns) {
-    const int scale = width == 40 && rows >= 25 && columns >= 80 ? 2 : 1;
-    return {width, scale, (rows - 25) / 2, (columns - width * scale) / 2,
-            rows >= 25 && columns >= width * scale};
+inline Layout layoutOf(int width, int rows, int columns, int firstRow = 1) {
+    const int scale = width == 40 && rows >= 24 && columns >= 80 ? 2 : 1;
+    return {width, scale, std::max(0, (rows - 25) / 2), (columns - width * scale) / 2, firstRow,
+            rows >= 24 && columns >= width * scale && firstRow != 0};
 }
 
 // ---------------------------------------------------------------------------
@@ -252,6 +255,29 @@ struct Comparison {
     std::vector<bool> off;
 };
 
+// True when console row `row` of `picture` shows nothing: blanks on one
+// background, without the cursor.
+inline bool showsNothing(const Picture& picture, int row) {
+    if (picture.cursor && picture.cursor->row == row) return false;
+    for (int column = 1; column <= picture.width; ++column) {
+        const Shown& cell = picture.at(row, column);
+        if (cell.glyph != " " || cell.bg != picture.at(row, 1).bg) return false;
+    }
+    return true;
+}
+
+// The console row on the terminal's top row: on 24 rows row 25 is left out
+// if it shows nothing, else row 1; 0 when neither may go.
+inline int firstRowShown(const Picture& picture, int rows) {
+    if (rows != 24) return 1;
+    if (showsNothing(picture, 25)) return 1;
+    return showsNothing(picture, 1) ? 2 : 0;
+}
+
+inline Layout layoutOf(const Picture& picture, int rows, int columns) {
+    return layoutOf(picture.width, rows, columns, firstRowShown(picture, rows));
+}
+
 inline bool sameCell(const SeenCell& seen, const Shown& wanted) {
     // A blank's foreground cannot be seen, so only its background counts.
     if (seen.bg != wanted.bg || (seen.blink && !wanted.blink)) return false;
@@ -263,7 +289,7 @@ inline Comparison compare(const Picture& picture, const SeenScreen& frame) {
     Comparison result;
     result.on.assign(picture.cells.size(), false);
     result.off.assign(picture.cells.size(), false);
-    const Layout layout = layoutOf(picture.width, frame.rows, frame.columns);
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
     if (!layout.fits) {
         result.differences.push_back("the screen does not fit the terminal");
         return result;
@@ -273,7 +299,7 @@ inline Comparison compare(const Picture& picture, const SeenScreen& frame) {
         std::string wrong;
         for (int column = 0; column < frame.columns; ++column) {
             const SeenCell& seen = frame.at(row, column);
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             const int offset = column - layout.left;
             const int consoleColumn = offset / layout.scale + 1;
             const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
@@ -304,7 +330,7 @@ inline Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
         }
         if (!wrong.empty()) {
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             std::string wantedText;
             if (consoleRow >= 1 && consoleRow <= 25) {
                 for (int column = 1; column <= picture.width; ++column) wantedText += picture.at(consoleRow, column).glyph;
@@ -559,10 +585,10 @@ public:
 private:
     std::string cursorProblem(const Picture& picture) const {
         const std::optional<std::pair<int, int>> cursor = terminalCursor();
-        const Layout layout = layoutOf(picture.width, rows_, columns_);
+        const Layout layout = layoutOf(picture, rows_, columns_);
         std::optional<std::pair<int, int>> wanted;
         if (picture.cursor) {
-            wanted = std::pair{layout.top + picture.cursor->row - 1,
+            wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
                                layout.left + (picture.cursor->column - 1) * layout.scale};
         }
         if (cursor == wanted) return "";
