@@ -423,15 +423,23 @@ inline std::string missingTools() {
     return "";
 }
 
+// The shell that runs the game (GAME_SHELL, or a script of the same
+// arguments) and what it finds in its environment besides LC_ALL.
+struct GameShell {
+    std::string script = GAME_SHELL;
+    std::vector<std::string> environment{"TERM=tmux-256color"};
+};
+
 class GameTerminal {
 public:
-    GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed = CLOCK_SPEED)
+    GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed = CLOCK_SPEED,
+                 const GameShell& shell = {})
         : columns_(columns), rows_(rows) {
-        session_ = std::make_unique<tmux::Session>(
-            columns, rows,
-            std::vector<std::string>{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8", "sh", "-c", GAME_SHELL, "sh",
-                                     directory.string(), fakeTimeLibrary(), "+0 x" + std::to_string(clockSpeed),
-                                     gameBinary()});
+        std::vector<std::string> command{"env", "LC_ALL=C.UTF-8"};
+        command.insert(command.end(), shell.environment.begin(), shell.environment.end());
+        command.insert(command.end(), {"sh", "-c", shell.script, "sh", directory.string(), fakeTimeLibrary(),
+                                       "+0 x" + std::to_string(clockSpeed), gameBinary()});
+        session_ = std::make_unique<tmux::Session>(columns, rows, command);
     }
 
     SeenScreen frame() const {
