@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/command.h"
 #include "game_screens.h"
 #include "game_terminal.h"
 
@@ -28,7 +29,7 @@ protected:
     }
 
     void expectText(const std::string& text) {
-        ASSERT_TRUE(terminal->waitForText(text)) << "waiting for \"" << text << "\":\n" << terminal->plainText();
+        ASSERT_TRUE(terminal->waitForText(text)) << "waiting for \"" << text << "\":\n" << terminal->capture();
     }
 
     void see(const Picture& picture, const std::string& what) {
@@ -50,25 +51,25 @@ TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
     terminal->type("1");
     ASSERT_NO_FATAL_FAILURE(expectText(" INITIALS OF PLAYER # 1 ? "));
     terminal->type("z");
-    terminal->press("Enter");
+    terminal->sendKeys({"Enter"});
     ASSERT_NO_FATAL_FAILURE(expectText("PRESS ANY KEY TO SEE LAST BOARD"));
-    terminal->press("Space");
+    terminal->sendKeys({"Space"});
     ASSERT_NO_FATAL_FAILURE(expectText("PRESS ANY KEY TO ENTER SCORES"));
-    terminal->press("Space");
+    terminal->sendKeys({"Space"});
 
     ASSERT_NO_FATAL_FAILURE(expectText("LEXUMO 91 needs a larger window:"));
-    const SeenScreen notice = terminal->frame();
+    const SeenScreen notice = terminal->screen();
     EXPECT_EQ(notice.text(10), std::string(14, ' ') + "LEXUMO 91 needs a larger window:" + std::string(14, ' '));
     EXPECT_EQ(notice.text(11), std::string(16, ' ') + "at least 80 x 24 characters." + std::string(16, ' '));
     EXPECT_EQ(notice.text(13), std::string(15, ' ') + "Enlarge it to see this screen;" + std::string(15, ' '));
     EXPECT_EQ(notice.text(14), std::string(14, ' ') + "what you type meanwhile is kept." + std::string(14, ' '));
     terminal->type("12");
-    terminal->press("Enter");
+    terminal->sendKeys({"Enter"});
 
     ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"Z  ", " 12"}}), "totals"));
     EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), "\"Z  \",12\r\n");
     terminal->type("q");
-    expectHandedBack(terminal->waitForEnd(), 0);
+    expectHandedBack(waitForShellReport(*terminal), 0);
 }
 
 // A terminal described without `capability`, in a terminfo folder of its own.
@@ -77,7 +78,7 @@ public:
     DescribedTerminal(const std::string& name, const std::string& capabilities) {
         const std::filesystem::path source = folder_.path() / "entry.src";
         std::ofstream(source) << name << "|terminal for the tests,\n\t" << capabilities << "\n";
-        compiled_ = tmux::runCommand({"tic", "-x", "-o", folder_.path().string(), source.string()});
+        compiled_ = testing::runCommand({"tic", "-x", "-o", folder_.path().string(), source.string()});
     }
 
     // Why it could not be made, or "".
@@ -88,7 +89,7 @@ public:
 
 private:
     ScratchDirectory folder_;
-    tmux::CommandResult compiled_;
+    testing::CommandResult compiled_;
 };
 
 // Refused at start, as an unknown terminal is: one line naming what the
@@ -110,26 +111,14 @@ TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment.front());
         terminal = std::make_unique<GameTerminal>(200, 25, directory.path(), CLOCK_SPEED,
-                                                  GameShell{GAME_SHELL, c.environment});
-        ASSERT_NO_FATAL_FAILURE(expectHandedBack(terminal->waitForEnd(), 1));
-        const SeenScreen shell = terminal->frame();
+                                                  GameShell{c.environment, false});
+        ASSERT_NO_FATAL_FAILURE(expectHandedBack(waitForShellReport(*terminal), 1));
+        const SeenScreen shell = terminal->screen();
         EXPECT_EQ(shell.text(1).substr(0, c.line.size() + 1), c.line + " ");
         EXPECT_EQ(shell.text(2).substr(0, 16), "EXIT=1 TTY=same ");
         EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{});
     }
 }
-
-// Runs the game as a job of a shell with job control. Each time the game
-// stops, the shell notes whether the terminal's modes are its own again,
-// waits for a line, and continues the game in the foreground.
-const std::string SUSPENDING_SHELL =
-    R"sh(set -m; cd "$1" || exit 1; before=$(stty -g); echo "before the game"; )sh"
-    R"sh(LD_PRELOAD="$2" FAKETIME="$3" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$4"; )sh"
-    R"sh(status=$?; while [ $status = 148 ] || [ $status = 147 ]; do )sh"
-    R"sh(if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
-    R"sh(echo "STOPPED=$status TTY=$tty"; read line; fg >/dev/null; status=$?; done; )sh"
-    R"sh(if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
-    R"sh(echo "EXIT=$status TTY=$tty"; stty -a; exec sleep 3600)sh";
 
 // How the game is stopped.
 enum class Stop { CtrlZ, Sigtstp, Sigstop };
@@ -157,7 +146,7 @@ class Suspended : public TerminalKinds, public ::testing::WithParamInterface<Sus
 // and the entry goes on where it was.
 TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
     terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
-                                              GameShell{SUSPENDING_SHELL, {"TERM=tmux-256color"}});
+                                              GameShell{{"TERM=tmux-256color"}, true});
     ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
     const pid_t game = terminal->gameProcess();
     ASSERT_GT(game, 0);
@@ -171,7 +160,7 @@ TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
 
     const Stop stop = GetParam().stop;
     if (stop == Stop::CtrlZ) {
-        terminal->press("C-z");
+        terminal->sendKeys({"C-z"});
     } else {
         ASSERT_EQ(kill(game, stop == Stop::Sigtstp ? SIGTSTP : SIGSTOP), 0);
     }
@@ -180,20 +169,20 @@ TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
     if (stop != Stop::Sigstop) {
         // Handed back while stopped, as at the end; a SIGSTOP gives the
         // game no chance to.
-        EXPECT_EQ(terminal->tmuxRun({"display-message", "-p", "#{alternate_on} #{cursor_flag}"}).output, "0 1\n");
+        EXPECT_EQ(terminal->run({"display-message", "-p", "#{alternate_on} #{cursor_flag}"}).output, "0 1\n");
     }
 
     terminal->resize(100, 30);
     // The shell reads its line in the modes it finds: its own after a
     // suspension, the game's raw ones after a SIGSTOP.
-    terminal->press(stop == Stop::Sigstop ? "C-j" : "Enter");
+    terminal->sendKeys({stop == Stop::Sigstop ? "C-j" : "Enter"});
     ASSERT_NO_FATAL_FAILURE(see(entry, "the entry after the stop, in 100 x 30"));
     terminal->type("h");
     putInitialsPrompt(entry, 5, 1, "joh");
     ASSERT_NO_FATAL_FAILURE(see(entry, "the entry going on"));
 
     ASSERT_EQ(kill(game, SIGTERM), 0);
-    expectHandedBack(terminal->waitForEnd(), 128 + SIGTERM, true);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

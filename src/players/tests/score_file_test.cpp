@@ -16,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ namespace lexumo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::entriesOf;
+using testing::namesIn;
 using testing::fileBytes;
 using testing::rosterOf;
 
@@ -150,7 +152,7 @@ protected:
     void expectPreviousWhole(const fs::path& where, std::set<std::string> others = {}) {
         EXPECT_EQ(fileBytes(where / SCORE_FILE_NAME), scoreFileText(PREVIOUS));
         others.insert(SCORE_FILE_NAME);
-        EXPECT_EQ(entriesOf(where), others);
+        EXPECT_EQ(namesIn(where), std::vector<std::string>(others.begin(), others.end()));
     }
 };
 
@@ -161,7 +163,7 @@ TEST_F(ScoreFile, HoldsTheStandingsAndLeavesTheScreenAlone) {
     const Screen before = rig.console.screen();
     writeScoreFile(rig.console, PREVIOUS);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(PREVIOUS));
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
     EXPECT_EQ(rig.console.screen(), before);
     EXPECT_EQ(rig.console.cursorRow(), 7);
     EXPECT_EQ(rig.console.cursorColumn(), 9);
@@ -175,7 +177,7 @@ TEST_F(ScoreFile, ASecondRunWithFewerPlayersReplacesTheFileWhole) {
     const PlayerRoster fewer = rosterOf({{"Z  ", 1}});
     EXPECT_EQ(writeReporting(fewer).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), "\"Z  \",1\r\n");
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 TEST_F(ScoreFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
@@ -193,7 +195,7 @@ TEST_F(ScoreFile, ADirectoryOfThatNameIsRefused) {
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error", "Is a directory"));
     EXPECT_TRUE(fs::is_directory(SCORE_FILE_NAME));
     EXPECT_EQ(fileBytes(fs::path(SCORE_FILE_NAME) / "inside"), "kept");
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 constexpr uid_t NOBODY = 65534;
@@ -237,7 +239,7 @@ TEST_F(ScoreFile, AWritableFileInAReadOnlyFolderTakesTheStandings) {
     if (outcome.status == SKIPPED) GTEST_SKIP() << "cannot give up root here: " << outcome.messageRow;
     EXPECT_EQ(outcome.status, NOT_ENDED) << outcome.reason;
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 // Whoever writes, the file stays its owner's, in its group and mode: root
@@ -266,7 +268,7 @@ TEST_F(ScoreFile, TheFileKeepsItsOwnerGroupAndMode) {
         EXPECT_EQ(status.st_gid, c.owner);
         EXPECT_EQ(status.st_mode & 07777, c.mode);
         EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-        EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+        EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
     }
 }
 
@@ -298,10 +300,10 @@ TEST_F(ScoreFile, ASymbolicLinkTakesTheStandingsToItsTarget) {
         EXPECT_EQ(fileBytes(c.target), scoreFileText(NEXT));
         EXPECT_TRUE(fs::is_symlink(SCORE_FILE_NAME));
         EXPECT_EQ(fs::read_symlink(SCORE_FILE_NAME), link);
-        EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{SCORE_FILE_NAME, "elsewhere"}));
+        EXPECT_EQ(namesIn(directory()), (std::vector<std::string>{SCORE_FILE_NAME, "elsewhere"}));
         std::set<std::string> inFolder = c.inFolder;
         inFolder.insert("hop");
-        EXPECT_EQ(entriesOf("elsewhere"), inFolder);
+        EXPECT_EQ(namesIn("elsewhere"), std::vector<std::string>(inFolder.begin(), inFolder.end()));
         fs::remove_all("elsewhere");
         fs::remove(SCORE_FILE_NAME);
     }
@@ -314,7 +316,7 @@ TEST_F(ScoreFile, EveryNameOfAFileWithTwoLinksShowsTheStandings) {
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
     EXPECT_EQ(fileBytes("copy.dat"), scoreFileText(NEXT));
     EXPECT_TRUE(fs::equivalent(SCORE_FILE_NAME, "copy.dat"));
-    EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{SCORE_FILE_NAME, "copy.dat"}));
+    EXPECT_EQ(namesIn(directory()), (std::vector<std::string>{SCORE_FILE_NAME, "copy.dat"}));
 }
 
 // A process that has ended, whose number is free.
@@ -337,7 +339,7 @@ TEST_F(ScoreFile, TheNextWriteTakesAwayWhatAKilledRunLeft) {
     std::ofstream(gone) << "partial";
     EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-    EXPECT_EQ(entriesOf(directory()), kept);
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>(kept.begin(), kept.end()));
 }
 
 TEST_F(ScoreFile, ARemovedWorkingDirectoryIsNotFound) {
@@ -345,7 +347,7 @@ TEST_F(ScoreFile, ARemovedWorkingDirectoryIsNotFound) {
     fs::current_path("gone");
     fs::remove(directory() / "gone");
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path not found", "No such file or directory"));
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{});
 }
 
 // With no handle to spare the file cannot be opened; with one, it is
@@ -372,7 +374,7 @@ TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFilesAndOneIsEnough) {
         } else {
             EXPECT_EQ(outcome.status, NOT_ENDED) << outcome.reason;
             EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-            EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+            EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
         }
     }
 }
@@ -501,7 +503,7 @@ TEST_F(ScoreFileOnASmallDisk, AFullDiskStillTakesTheStandingsOverTheOldOnes) {
     ASSERT_NO_FATAL_FAILURE(fillDisk());
     EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-    EXPECT_EQ(entriesOf(disk()), (std::set<std::string>{SCORE_FILE_NAME, "filler"}));
+    EXPECT_EQ(namesIn(disk()), (std::vector<std::string>{SCORE_FILE_NAME, "filler"}));
 }
 
 // An empty old file has no room of its own, a missing one none at all.
@@ -509,12 +511,12 @@ TEST_F(ScoreFileOnASmallDisk, AFullDiskWithoutRoomIsDiskFullAndLeavesTheFileAsIt
     if (!mountSmallDisk("size=64k,mode=0700")) GTEST_SKIP() << refusal();
     ASSERT_NO_FATAL_FAILURE(fillDisk());
     EXPECT_TRUE(reported(writeReporting(NEXT), "Disk full", "No space left on device"));
-    EXPECT_EQ(entriesOf(disk()), std::set<std::string>{"filler"});
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{"filler"});
 
     std::ofstream(SCORE_FILE_NAME).close();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Disk full", "No space left on device"));
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), "");
-    EXPECT_EQ(entriesOf(disk()), (std::set<std::string>{SCORE_FILE_NAME, "filler"}));
+    EXPECT_EQ(namesIn(disk()), (std::vector<std::string>{SCORE_FILE_NAME, "filler"}));
 }
 
 // No free entry for the file beside it: the old file is written over.
@@ -524,14 +526,14 @@ TEST_F(ScoreFileOnASmallDisk, NoRoomForAnotherEntryStillTakesTheStandings) {
     writePrevious();
     EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
-    EXPECT_EQ(entriesOf(disk()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 TEST_F(ScoreFileOnASmallDisk, NoRoomForTheFileItselfIsPathFileAccessError) {
     // Room for the directory alone.
     if (!mountSmallDisk("nr_inodes=1,mode=0700")) GTEST_SKIP() << refusal();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error", "No space left on device"));
-    EXPECT_EQ(entriesOf(disk()), std::set<std::string>{});
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{});
 }
 
 }  // namespace
