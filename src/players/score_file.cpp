@@ -299,12 +299,13 @@ std::optional<Failure> createFresh(Replacement& r) {
     return failed(PATH_FILE_ACCESS_ERROR, EEXIST);
 }
 
-// Writes every byte from `offset` on, taking up where a short or
-// interrupted write stopped; false with errno set when the system refuses.
-bool writeAll(int fd, const std::string& bytes, off_t offset = 0) {
+// Writes every byte from the start of the file on, taking up where a short
+// or interrupted write stopped; false with errno set when the system
+// refuses.
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -316,12 +317,17 @@ bool writeAll(int fd, const std::string& bytes, off_t offset = 0) {
     return true;
 }
 
+// True when a reservation of room failed for good, not merely because the
+// file system takes none (EOPNOTSUPP, EINVAL).
+bool reservationRefused(int error) {
+    return error != 0 && error != EOPNOTSUPP && error != EINVAL;
+}
+
 // Room for the bytes, the bytes and the flush of the fresh file: 0, or
 // what the system said.
 int fillFresh(int fresh, const std::string& bytes) {
-    const int room = ::posix_fallocate(fresh, 0, static_cast<off_t>(bytes.size()));
-    if (room != 0 && room != EOPNOTSUPP && room != EINVAL) {
-        return room;  // EOPNOTSUPP, EINVAL: the file system keeps no reservations
+    if (const int room = ::posix_fallocate(fresh, 0, static_cast<off_t>(bytes.size())); reservationRefused(room)) {
+        return room;
     }
     return writeAll(fresh, bytes) && ::fsync(fresh) == 0 ? 0 : errno;
 }
@@ -403,7 +409,7 @@ std::optional<Failure> writeInPlace(Replacement& r, const std::string& bytes) {
         if (::ftruncate(fd, r.currentStatus.st_size) != 0) {
             return failed(writeMessage(errno), errno);
         }
-        if (room != EOPNOTSUPP && room != EINVAL) {
+        if (reservationRefused(room)) {
             return failed(writeMessage(room), room);
         }
     }
