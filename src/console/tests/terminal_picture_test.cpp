@@ -120,7 +120,7 @@ TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {
 // colour; blanks on several backgrounds, a glyph or the cursor do.
 TEST_F(Picture, LeavesOutAnOuterRowThatShowsNothingOnTwentyFourRows) {
     const auto blankRow = [&](int row, std::uint8_t bg) {
-        for (int column = 1; column <= WIDE_COLUMNS; ++column) screen.at(row, column) = Cell{' ', 7, bg, false};
+        for (int column = 1; column <= screen.width; ++column) screen.at(row, column) = Cell{' ', 7, bg, false};
     };
     // Row 25 blank in green, 0 and 255 among the blanks: rows 1-24 shown,
     // a 40-column screen still doubled.
