@@ -33,6 +33,9 @@ int play(const lexumo::Options&) {
         lexumo::Console console(platform);
         lexumo::runGame(console);
     } catch (const lexumo::ProgramEnd& end) {
+        if (!end.reason.empty()) {
+            std::fprintf(stderr, "lexumo91: %s\n", end.reason.c_str());
+        }
         return end.status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "lexumo91: %s\n", failure.what());
