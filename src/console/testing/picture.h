@@ -1,11 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/screen.h"
 #include "console/testing/capture.h"
 #include "console/testing/tmux_session.h"
 
@@ -45,6 +49,25 @@ struct Picture {
     // Writes UTF-8 `text` from (row, column) on.
     Picture& put(int row, int column, std::string_view text, int foreground, int background);
 };
+
+// Expected pictures are written once, as text, in the tests folder of the
+// layer that draws the screen: src/<layer>/tests/pictures/<name>.txt, read
+// as "<layer>/<name>". A picture file holds
+//     width 40            the screen's width
+//     border 0            the border colour (optional)
+//     text                then 25 rows of `width` glyphs between bars: |...|
+//     colours             then 25 rows of one legend letter a cell: |...|
+//     legend              then a line a letter: "b blue on black, blinking"
+// and # comments. Colours are named as colourName names them.
+using Legend = std::map<char, Shown>;  // the glyph of a Shown is not used
+
+// Reads picture `name`; a letter of `recoloured` takes its colours from
+// there instead (the caller's colours on a screen it cleared).
+Picture readPicture(const std::string& name, const Legend& recoloured = {});
+
+// The console's screen shows `picture`: every cell's glyph and colours, and
+// the border.
+::testing::AssertionResult showsPicture(const Screen& screen, const Picture& picture);
 
 std::string repeated(std::string_view piece, int count);
 
