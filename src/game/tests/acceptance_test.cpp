@@ -62,9 +62,7 @@ protected:
         terminal->type("a,b");
         terminal->sendKeys({"Enter"});
         putInitialsPrompt(p, 8, 2, "a,b");
-        p.put(10, 1, "Redo from start", 15, 2);
-        p.put(11, 1, "? ", 15, 2);
-        p.cursor = Position{11, 3};
+        putRedo(p, 10, "? ", 15, 2);
         ASSERT_NO_FATAL_FAILURE(see(p, "refused entry"));
         terminal->type("ab");
         terminal->sendKeys({"Enter"});
@@ -162,9 +160,7 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
     Picture scores = rulesScreen();
     ASSERT_NO_FATAL_FAILURE(enterScore(scores, 1, "2.5"));
     ASSERT_NO_FATAL_FAILURE(enterScore(scores, 2, "7x"));
-    scores.put(19, 1, "Redo from start", 15, 12);
-    scores.put(20, 1, "SCORE THIS ROUND ? ", 15, 12);
-    scores.cursor = Position{20, 20};
+    putRedo(scores, 19, "SCORE THIS ROUND ? ", 15, 12);
     ASSERT_NO_FATAL_FAILURE(see(scores, "refused score"));
     terminal->type("-3");
     terminal->sendKeys({"Enter"});
