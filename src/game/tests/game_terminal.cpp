@@ -9,9 +9,7 @@
 #include "console/testing/command.h"
 
 namespace lexumo::acceptance {
-namespace {
 
-// The preload library of Debian's faketime, as the faketime command sets it.
 std::string fakeTimeLibrary() {
     static const std::string library = [] {
         const testing::CommandResult result = testing::runCommand({"faketime", "-f", "+0", "printenv", "LD_PRELOAD"});
@@ -26,6 +24,8 @@ std::string gameBinary() {
     const char* path = std::getenv("LEXUMO91_BINARY");
     return path ? path : "";
 }
+
+namespace {
 
 // Under the preload, ASan is not the first library loaded.
 std::string asanOptions() {

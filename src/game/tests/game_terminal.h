@@ -42,6 +42,11 @@ using testing::writeBytes;
 // three-minute round takes nine seconds.
 constexpr int CLOCK_SPEED = 20;
 
+// The preload library of Debian's faketime, as the faketime command sets it.
+std::string fakeTimeLibrary();
+// The built game, as LEXUMO91_BINARY names it.
+std::string gameBinary();
+
 // Says why the game cannot be run here, or "".
 std::string missingTools();
 
