@@ -66,25 +66,20 @@ TEST(CommandLine, TheManualPageNamesWhatTheHelpNames) {
         std::filesystem::path(__FILE__).parent_path() / "../../../doc/lexumo91.6";
     std::ifstream file(page);
     ASSERT_TRUE(file) << page;
-    std::stringstream source;
-    source << file.rdbuf();
-    // Options as the page's option list sets them, with groff's escaped hyphens.
-    std::string manual = source.str();
-    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) {
-        manual.erase(at, 1);
-    }
-    for (std::size_t at; (at = manual.find(".BI ")) != std::string::npos;) {
-        manual.erase(at + 2, 1);
-    }
+    std::stringstream manual;
+    manual << file.rdbuf();
 
     std::istringstream help(helpText());
     for (std::string line; std::getline(help, line);) {
         if (line.starts_with("  --")) {
             const std::string option = line.substr(4, line.find_first_of(" =[", 4) - 4);
-            EXPECT_NE(manual.find(".B --" + option), std::string::npos) << option;
+            // The page writes each minus sign as "\-".
+            std::string written;
+            for (char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(manual.str().find(".B \\-\\-" + written), std::string::npos) << option;
         } else if (line.size() > 3 && line.starts_with("  ") && std::isdigit(line[2])) {
             const std::string status = line.substr(2, line.find(' ', 2) - 2);
-            EXPECT_NE(manual.find(".B " + status + "\n"), std::string::npos) << status;
+            EXPECT_NE(manual.str().find(".B " + status + "\n"), std::string::npos) << status;
         }
     }
 }
