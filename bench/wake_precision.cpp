@@ -1,11 +1,12 @@
 // How late a blocking wait of one ticker period (the round clock's, or one
 // of SECONDS) wakes, by the way the wait is asked for:
-//   ppoll      ppoll with the time left as its timeout (the terminal
-//              platform's wait); the kernel lets a poll timeout fire up to
-//              0.1% of its length late, about 6 ms here
+//   ppoll      ppoll with the time left as its timeout; the kernel lets a
+//              poll timeout fire up to 0.1% of its length late, about 6 ms
+//              here
 //   split      ppoll to 0.1% before the deadline, then ppoll the rest
-//   timerfd    ppoll without a timeout on a timerfd set to the deadline on
-//              CLOCK_MONOTONIC (absolute), whose slack is the thread's 50 us
+//   timerfd    ppoll without a timeout on a timerfd set to the time left
+//              (the terminal platform's wait), whose slack is the thread's
+//              50 us
 //   wake_precision METHOD SAMPLES [SECONDS]
 // And how steady the machine itself is: a timerfd every 10 ms for SECONDS,
 // each wake-up's lateness counted:
@@ -70,8 +71,8 @@ void splitUntil(long long deadline) {
 void timerUntil(long long deadline) {
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     itimerspec setting{};
-    setting.it_value = span(deadline);
-    timerfd_settime(timer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    setting.it_value = span(std::max(deadline - monotonicNs(), 1LL));
+    timerfd_settime(timer, 0, &setting, nullptr);
     pollfd watched[] = {{quietDescriptor(), POLLIN, 0}, {timer, POLLIN, 0}};
     while (monotonicNs() < deadline) ppoll(watched, 2, nullptr, nullptr);
     close(timer);
