@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -12,6 +13,10 @@
 #include "console/terminal/terminal.h"
 #include "game/game_flow.h"
 #include "game/options.h"
+#ifdef LEXUMO_WITH_WINDOW
+#include "console/vga/vga_font.h"
+#include "console/window/window_platform.h"
+#endif
 
 namespace {
 
@@ -25,14 +30,43 @@ int answer(const std::string& text) {
     return EXIT_FAILURE;
 }
 
-// The terminal is handed back before anything is reported: the platform
-// lives inside the try block, so it is gone when a handler runs.
-int play(const lexumo::Options&) {
+[[noreturn]] void runInTerminal() {
+    lexumo::TerminalPlatform platform;
+    lexumo::Console console(platform);
+    lexumo::runGame(console);
+}
+
+#ifdef LEXUMO_WITH_WINDOW
+// The font is read before the window opens: a font that cannot be used
+// opens none.
+[[noreturn]] void runInWindow(const lexumo::Options& options) {
+    lexumo::WindowSettings settings{
+        lexumo::loadVgaFont(options.font.value_or(std::string(lexumo::DEFAULT_FONT_PATH))),
+        options.fullScreen, options.integerScale};
+    lexumo::WindowPlatform platform(std::move(settings));
+    lexumo::Console console(platform);
+    lexumo::runGame(console);
+}
+#else
+[[noreturn]] void runInWindow(const lexumo::Options&) {
+    throw std::runtime_error("this lexumo91 was built without the window (SDL2)");
+}
+#endif
+
+// The terminal is handed back, the window closed, before anything is
+// reported: the platform lives inside the try block, so it is gone when a
+// handler runs.
+int play(const lexumo::Options& options) {
     try {
-        lexumo::TerminalPlatform platform;
-        lexumo::Console console(platform);
-        lexumo::runGame(console);
+        if (options.window) {
+            runInWindow(options);
+        } else {
+            runInTerminal();
+        }
     } catch (const lexumo::ProgramEnd& end) {
+        if (!end.reason.empty()) {
+            std::fprintf(stderr, "lexumo91: %s\n", end.reason.c_str());
+        }
         return end.status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "lexumo91: %s\n", failure.what());

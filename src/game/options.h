@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -8,7 +9,12 @@ namespace lexumo {
 
 // What the command line chose. Options choose how the console is shown and
 // driven, never what the game does; the terminal is the default front end.
-struct Options {};
+struct Options {
+    bool window = false;        // --window: a window of its own, not the terminal
+    bool fullScreen = false;    // --fullscreen: the window, full screen from the start
+    bool integerScale = false;  // --integer-scale: whole-number scales only
+    std::optional<std::string> font;  // --font FILE: a PSF font in place of the VGA one
+};
 
 // `--help`: print `helpText` and exit 0.
 struct HelpRequest {};

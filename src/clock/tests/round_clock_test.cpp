@@ -6,13 +6,16 @@
 
 #include "board/play_screen.h"
 #include "clock/round_clock.h"
-#include "recording_platform.h"
+#include "console/testing/picture.h"
+#include "console/testing/recording_platform.h"
 #include "screens/block_art.h"
 
 namespace lexumo {
 namespace {
 
 using std::chrono::seconds;
+using testing::RecordingPlatform;
+using testing::Sight;
 using namespace std::string_literals;
 
 // Tick n of the round clock: n periods of 109 system ticks at 18.2065 a second.
@@ -51,7 +54,7 @@ protected:
         console.setColors(1, 2);
     }
 
-    void typeAt(Duration after, const std::string& key) { platform.headless().typeAt(after, key); }
+    void typeAt(Duration after, const std::string& key) { platform.typeAt(after, key); }
 
     void playRound() {
         drawPlayScreen(console, board, roster, art);
@@ -68,31 +71,14 @@ protected:
         return found;
     }
 
-    // The last board: the play screen's grid, one row higher.
+    // The last board: the grid one row higher than on the play screen, the
+    // same letters in it.
     void expectLastBoard(const Screen& screen) {
-        for (int row = 1; row <= 17; ++row) {
-            for (int column = 1; column <= NARROW_COLUMNS; ++column) {
-                const Cell& cell = screen.at(row, column);
-                const unsigned char expected =
-                    column <= 26 ? playScreen.at(row + 1, column).ch : ' ';
-                ASSERT_EQ(cell.ch, expected) << row << "," << column;
-                ASSERT_EQ(cell.bg, 2) << row << "," << column;
-                if (cell.ch != ' ') {
-                    ASSERT_EQ(cell.fg, 15) << row << "," << column;
-                }
-            }
+        testing::Picture picture = testing::readPicture("clock/last_board");
+        for (int cell = 0; cell < CELL_COUNT; ++cell) {
+            picture.put(3 + 4 * (cell / 4), 5 + 6 * (cell % 4), board.cellText[cell], 15, 2);
         }
-        EXPECT_EQ(rowPicture(screen, 3), " ▒  Qu ▒  I  ▒  E  ▒  T  ▒" + blanks(14));
-        EXPECT_EQ(rowPicture(screen, 20), blanks(6) + "PRESS ANY KEY TO ENTER SCORES" + blanks(5));
-        for (int column = 7; column <= 35; ++column) {
-            const Cell& cell = screen.at(20, column);
-            EXPECT_TRUE(cell.blink && cell.fg == 11 && cell.bg == 0) << column;
-        }
-        for (int row : {18, 19, 21, 22, 23, 24, 25}) {
-            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
-            EXPECT_EQ(screen.at(row, 1).bg, 2) << row;
-        }
-        EXPECT_EQ(screen.border, 3);
+        EXPECT_TRUE(testing::showsPicture(screen, picture));
     }
 
     RecordingPlatform platform;
@@ -153,28 +139,11 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     }
     EXPECT_EQ(bells, 5);
 
+    const testing::Picture timeUpPicture = testing::readPicture("clock/time_up");
     const std::vector<Sight> timeUp = waitsBetween(ROUND_END, TIME_UP + seconds(10));
     ASSERT_FALSE(timeUp.empty());
     for (const Sight& sight : timeUp) {
-        const Screen& screen = sight.screen;
-        EXPECT_EQ(rowPicture(screen, 12), blanks(15) + "TIME'S UP" + blanks(16));
-        for (int column = 16; column <= 24; ++column) {
-            const Cell& cell = screen.at(12, column);
-            EXPECT_TRUE(cell.blink && cell.fg == 0 && cell.bg == 7) << column;
-        }
-        EXPECT_EQ(rowPicture(screen, 14),
-                  blanks(4) + "PRESS ANY KEY TO SEE LAST BOARD" + blanks(5));
-        for (int column = 5; column <= 35; ++column) {
-            const Cell& cell = screen.at(14, column);
-            EXPECT_TRUE(!cell.blink && cell.fg == 1 && cell.bg == 2) << column;
-        }
-        EXPECT_EQ(screen.at(14, 4).bg, 0);
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            if (row == 12 || row == 14) continue;
-            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
-            EXPECT_EQ(screen.at(row, 20).bg, 0) << row;
-        }
-        EXPECT_EQ(screen.border, 10);
+        EXPECT_TRUE(testing::showsPicture(sight.screen, timeUpPicture));
     }
 
     const std::vector<Sight> lastBoard = waitsBetween(TIME_UP + seconds(10), TIME_UP + seconds(20));
@@ -186,7 +155,7 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     }
 
     EXPECT_TRUE(waitsBetween(TIME_UP + seconds(20), Duration::max()).empty());
-    expectNear(platform.headless().elapsed(), TIME_UP + seconds(20), "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP + seconds(20), "end of the sequence");
     EXPECT_EQ(clock.starColumn, CLOCK_END);
     EXPECT_EQ(console.foreground(), 1);
     EXPECT_EQ(console.background(), 2);
@@ -209,9 +178,9 @@ TEST_F(RoundClockTest, KeysTypedDuringTheRoundAnswerBothWaits) {
     EXPECT_EQ(rowPicture(lastOfRound, 21), "    * " + std::string(29, '*') + "*    ");
 
     EXPECT_TRUE(waitsBetween(ROUND_END, Duration::max()).empty());
-    expectNear(platform.headless().elapsed(), TIME_UP, "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP, "end of the sequence");
     EXPECT_EQ(console.keysWaiting(), 0u);
-    EXPECT_EQ(platform.headless().bells(), 5);
+    EXPECT_EQ(platform.bells(), 5);
     expectLastBoard(console.screen());
 }
 
@@ -224,7 +193,7 @@ TEST_F(RoundClockTest, OneKeyTypedDuringTheRoundSkipsTheFirstPrompt) {
     ASSERT_FALSE(after.empty());
     expectNear(after.front().at, TIME_UP, "first wait after time's up");
     for (const Sight& sight : after) expectLastBoard(sight.screen);
-    expectNear(platform.headless().elapsed(), TIME_UP + seconds(5), "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP + seconds(5), "end of the sequence");
 }
 
 }  // namespace

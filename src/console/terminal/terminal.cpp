@@ -130,12 +130,11 @@ bool localeCanShow(char32_t codePoint) {
 }  // namespace
 
 CursesSession::CursesSession() {
+    requireScreenAbilities();
     use_tioctl(TRUE);  // the terminal's own size wins over LINES and COLUMNS
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        const char* type = std::getenv("TERM");
-        throw NoTerminal(type && *type ? std::string("unknown terminal type \"") + type + "\""
-                                       : std::string("the terminal type is not set (TERM)"));
+        throw NoTerminal(std::string("cannot start curses on the terminal \"") + std::getenv("TERM") + "\"");
     }
     set_term(screen_);
     raw();  // Ctrl-C arrives as a key, not as a signal
@@ -151,6 +150,15 @@ CursesSession::CursesSession() {
     // every update one write.
     endwin();
     doupdate();
+}
+
+void CursesSession::leave() {
+    curs_set(1);
+    endwin();
+}
+
+void CursesSession::reenter() {
+    reset_prog_mode();
 }
 
 CursesSession::~CursesSession() {
@@ -263,18 +271,18 @@ bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
 }
 
 // Sends the cells that differ from what the terminal shows, in one update.
-// The margin is painted once for a width and border; later shows compose
-// and compare only the image's area.
+// The margin is painted once for a width, border and image area; later
+// shows compose and compare only the image's area.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
     if (drawnAlready(view, blink)) {
         return;
     }
+    const std::optional<TermArea> image = imageArea(view, rows_, columns_);
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
-                             drawn_->screen.border == view.screen.border;
-    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink};
+                             drawn_->screen.border == view.screen.border && drawn_->area == image;
+    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink, image};
     TermArea area{0, 0, rows_, columns_};
-    const std::optional<TermArea> image = imageArea(view.screen.width, rows_, columns_);
     if (marginShown && image) {
         area = *image;
         composeImage(view, blink, area, picture_);

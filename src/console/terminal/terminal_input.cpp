@@ -14,18 +14,24 @@
 namespace lexumo {
 namespace {
 
-constexpr std::array<int, 4> CAUGHT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+constexpr std::array<int, 6> CAUGHT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 
 // What the handlers note for the program; they run at any moment, so they
 // touch nothing else.
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t endSignalCaught = 0;
 volatile std::sig_atomic_t resizeCaught = 0;
+volatile std::sig_atomic_t suspendCaught = 0;
+volatile std::sig_atomic_t continueCaught = 0;
 
 void onSignal(int signal) {
     const int savedErrno = errno;
     if (signal == SIGWINCH) {
         resizeCaught = 1;
+    } else if (signal == SIGTSTP) {
+        suspendCaught = 1;
+    } else if (signal == SIGCONT) {
+        continueCaught = 1;
     } else if (endSignalCaught == 0) {
         endSignalCaught = signal;
     }
@@ -51,6 +57,8 @@ SignalCatcher::SignalCatcher() {
     }
     endSignalCaught = 0;
     resizeCaught = 0;
+    suspendCaught = 0;
+    continueCaught = 0;
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigfillset(&action.sa_mask);
@@ -89,6 +97,31 @@ bool SignalCatcher::takeResize() {
     return caught;
 }
 
+bool SignalCatcher::takeSuspend() {
+    const bool caught = suspendCaught != 0;
+    suspendCaught = 0;
+    return caught;
+}
+
+bool SignalCatcher::takeContinue() {
+    const bool caught = continueCaught != 0;
+    continueCaught = 0;
+    return caught;
+}
+
+// Stops the process group as the terminal's suspend character would, and
+// returns once it is continued. While stopped, SIGTSTP has its default
+// action, so the stop is the system's own.
+void SignalCatcher::stopProcessGroup() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 WakeTimer::WakeTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
     if (fd_ < 0) {
         throw std::system_error(errno, std::generic_category(), "wake-up timer");
@@ -115,14 +148,39 @@ void WakeTimer::setIn(std::optional<Duration> left) {
 }
 
 // Acts on the signals caught: an ending one ends the program here, outside
-// any handler; a resize repaints.
+// any handler; a suspension hands the terminal back until the program is
+// continued; a continuation or a resize repaints.
 void TerminalPlatform::takeSignals() {
     if (const int signal = signals_->endSignal(); signal != 0) {
         throw ProgramEnd{128 + signal};
     }
+    const bool suspend = signals_->takeSuspend() || suspendKeyTyped_;
+    suspendKeyTyped_ = false;
+    if (suspend) {
+        suspendSession();
+    }
+    // Continued after a stop the program did not see coming (SIGSTOP): the
+    // shell may have set the terminal's modes and the size may have changed.
+    if (signals_->takeContinue()) {
+        resumeSession();
+    }
     if (signals_->takeResize()) {
         resize();
     }
+}
+
+// Hands the terminal back as at the end, stops, and takes it again once
+// continued, in whatever size it has now.
+void TerminalPlatform::suspendSession() {
+    session_->leave();
+    signals_->stopProcessGroup();
+    resumeSession();
+    signals_->takeContinue();
+}
+
+void TerminalPlatform::resumeSession() {
+    session_->reenter();
+    resize();
 }
 
 void TerminalPlatform::wait(const View& view, std::optional<Instant> deadline,
@@ -186,7 +244,13 @@ void TerminalPlatform::readInput(std::vector<std::string>& keys) {
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
         lastByte_ = now();
+        const std::size_t before = keys.size();
         decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), keys);
+        // The suspend key is the platform's: the program never sees it.
+        const auto first = keys.begin() + static_cast<std::ptrdiff_t>(before);
+        const auto kept = std::remove(first, keys.end(), SUSPEND_KEY);
+        suspendKeyTyped_ = suspendKeyTyped_ || kept != keys.end();
+        keys.erase(kept, keys.end());
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
