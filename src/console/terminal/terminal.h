@@ -64,6 +64,26 @@ private:
     std::array<struct sigaction, 6> saved_{};
 };
 
+// A timer that a wait watches beside its input. It fires when it is due,
+// with the thread's timer slack of 50 us, where a poll timeout may fire up
+// to a thousandth of its length late (6 ms on a round clock tick), so a wait
+// ends with one wake-up, on time.
+class WakeTimer {
+public:
+    WakeTimer();
+    ~WakeTimer();
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
+
+    // Readable once `left` has passed, and not before (setting it again
+    // takes back an expiry not yet read); disarmed without a length.
+    void setIn(std::optional<Duration> left);
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // A curses session on standard input and output; the terminal is handed
 // back as it was when it ends.
 class CursesSession {
@@ -119,7 +139,7 @@ private:
     void ringDueBells();
     bool drawnAlready(const View& view, bool blink) const;
     void draw(const View& view);
-    void drawCell(int row, int column, const TermCell& cell);
+    bool drawChanges(const TermPicture& picture, int row, int left, int right);
     void placeCursor(const std::optional<TermPosition>& cursor);
     bool blinkOn(Instant at) const;
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
@@ -151,6 +171,7 @@ private:
     Instant lastByte_{};
     bool suspendKeyTyped_ = false;
     BellQueue bells_;
+    WakeTimer wakeTimer_;
 };
 
 }  // namespace lexumo

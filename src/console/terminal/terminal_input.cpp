@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +122,31 @@ void SignalCatcher::stopProcessGroup() {
     sigaction(SIGTSTP, &ours, nullptr);
 }
 
+WakeTimer::WakeTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
+    if (fd_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "wake-up timer");
+    }
+}
+
+WakeTimer::~WakeTimer() {
+    close(fd_);
+}
+
+// Set by the time left rather than the moment: a clock that the program's
+// surroundings scale (as a test's faked time does) scales lengths alike.
+void WakeTimer::setIn(std::optional<Duration> left) {
+    itimerspec setting{};
+    if (left) {
+        const auto length = std::max<std::chrono::nanoseconds>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(*left), std::chrono::nanoseconds(1));
+        setting.it_value.tv_sec = static_cast<time_t>(length.count() / 1'000'000'000);
+        setting.it_value.tv_nsec = static_cast<long>(length.count() % 1'000'000'000);
+    }
+    if (timerfd_settime(fd_, 0, &setting, nullptr) != 0) {
+        throw std::system_error(errno, std::generic_category(), "wake-up timer");
+    }
+}
+
 // Acts on the signals caught: an ending one ends the program here, outside
 // any handler; a suspension hands the terminal back until the program is
 // continued; a continuation or a resize repaints.
@@ -188,21 +214,13 @@ std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
     return earlier(wake, bells_.nextDue());
 }
 
-// Blocks until input, a signal or `wake`, and takes what input came. Linux
-// lets a poll timeout fire up to 0.1% of its length late (6 ms on a round
-// clock tick), so the timeout ends 0.2% early and the caller's loop sleeps
-// the short rest, whose slack is a few microseconds.
+// Blocks until input, a signal or `wake`, and takes what input came.
 void TerminalPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
-    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
-    timespec timeout{};
-    if (wake) {
-        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::max(*wake - now(), Duration::zero()));
-        left -= left / 500;
-        timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-        timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
-    }
-    if (ppoll(watched, 2, wake ? &timeout : nullptr, nullptr) < 0) {
+    wakeTimer_.setIn(wake ? std::optional(*wake - now()) : std::nullopt);
+    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0},
+                        {signals_->wakeDescriptor(), POLLIN, 0},
+                        {wakeTimer_.descriptor(), POLLIN, 0}};
+    if (ppoll(watched, 3, nullptr, nullptr) < 0) {
         if (errno == EINTR) {
             return;
         }
