@@ -64,6 +64,9 @@ int play(const lexumo::Options& options) {
             runInTerminal();
         }
     } catch (const lexumo::ProgramEnd& end) {
+        if (!end.reason.empty()) {
+            std::fprintf(stderr, "lexumo91: %s\n", end.reason.c_str());
+        }
         return end.status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "lexumo91: %s\n", failure.what());

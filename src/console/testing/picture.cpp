@@ -1,5 +1,6 @@
 #include "console/testing/picture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -88,7 +89,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
     Comparison result;
     result.on.assign(picture.cells.size(), false);
     result.off.assign(picture.cells.size(), false);
-    const Layout layout = layoutOf(picture.width, frame.rows, frame.columns);
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
     if (!layout.fits) {
         result.differences.push_back("the screen does not fit the terminal");
         return result;
@@ -98,7 +99,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
         std::string wrong;
         for (int column = 0; column < frame.columns; ++column) {
             const SeenCell& seen = frame.at(row, column);
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             const int offset = column - layout.left;
             const int consoleColumn = offset / layout.scale + 1;
             const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
@@ -129,7 +130,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
         }
         if (!wrong.empty()) {
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             std::string wantedText;
             if (consoleRow >= 1 && consoleRow <= 25) {
                 for (int column = 1; column <= picture.width; ++column) wantedText += picture.at(consoleRow, column).glyph;
@@ -143,10 +144,10 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
 
 std::string cursorProblem(const Picture& picture, const TmuxSession& session, const SeenScreen& frame) {
     const std::optional<std::pair<int, int>> cursor = session.cursor();
-    const Layout layout = layoutOf(picture.width, frame.rows, frame.columns);
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
     std::optional<std::pair<int, int>> wanted;
     if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - 1,
+        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
                            layout.left + (picture.cursor->column - 1) * layout.scale};
     }
     if (cursor == wanted) return "";
@@ -270,9 +271,23 @@ std::string repeated(std::string_view piece, int count) {
     return text;
 }
 
-Layout layoutOf(int width, int rows, int columns) {
-    const int scale = width == 40 && rows >= 25 && columns >= 80 ? 2 : 1;
-    return {width, scale, (rows - 25) / 2, (columns - width * scale) / 2, rows >= 25 && columns >= width * scale};
+Layout layoutOf(int width, int rows, int columns, int firstRow) {
+    const int scale = width == 40 && rows >= 24 && columns >= 80 ? 2 : 1;
+    return {width, scale, std::max(0, (rows - 25) / 2), (columns - width * scale) / 2, firstRow,
+            rows >= 24 && columns >= width * scale && firstRow != 0};
+}
+
+Layout layoutOf(const Picture& picture, int rows, int columns) {
+    const auto showsNothing = [&](int row) {
+        if (picture.cursor && picture.cursor->row == row) return false;
+        for (int column = 1; column <= picture.width; ++column) {
+            const Shown& cell = picture.at(row, column);
+            if (cell.glyph != " " || cell.bg != picture.at(row, 1).bg) return false;
+        }
+        return true;
+    };
+    const int firstRow = rows != 24 || showsNothing(25) ? 1 : showsNothing(1) ? 2 : 0;
+    return layoutOf(picture.width, rows, columns, firstRow);
 }
 
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column) {

@@ -35,6 +35,14 @@ inline void putInitialsPrompt(Picture& p, int row, int player, std::string_view 
     p.cursor = Position{row, 33 + static_cast<int>(entry.size())};
 }
 
+// A refused entry: "Redo from start" on `row`, the prompt again on the row
+// below, the cursor behind it.
+inline void putRedo(Picture& p, int row, std::string_view prompt, int fg, int bg) {
+    p.put(row, 1, "Redo from start", fg, bg);
+    p.put(row + 1, 1, prompt, fg, bg);
+    p.cursor = Position{row + 1, 1 + static_cast<int>(prompt.size())};
+}
+
 // ---------------------------------------------------------------------------
 // Get ready.
 

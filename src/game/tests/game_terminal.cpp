@@ -34,12 +34,15 @@ std::string asanOptions() {
 }
 
 // The game on the sped-up clock, the faked time for it alone.
-std::vector<std::string> gameCommand(const std::filesystem::path& directory, int clockSpeed) {
-    std::vector<std::string> command{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8"};
-    const std::vector<std::string> shell = testing::reportingShell(
-        directory, {"env", "LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=+0 x" + std::to_string(clockSpeed),
-                    asanOptions(), gameBinary()});
-    command.insert(command.end(), shell.begin(), shell.end());
+std::vector<std::string> gameCommand(const std::filesystem::path& directory, int clockSpeed,
+                                     const GameShell& shell) {
+    std::vector<std::string> command{"env", "LC_ALL=C.UTF-8"};
+    command.insert(command.end(), shell.environment.begin(), shell.environment.end());
+    const std::vector<std::string> game{"env", "LD_PRELOAD=" + fakeTimeLibrary(),
+                                        "FAKETIME=+0 x" + std::to_string(clockSpeed), asanOptions(), gameBinary()};
+    const std::vector<std::string> started =
+        shell.jobControl ? testing::jobControlShell(directory, game) : testing::reportingShell(directory, game);
+    command.insert(command.end(), started.begin(), started.end());
     return command;
 }
 
@@ -51,8 +54,9 @@ std::string missingTools() {
     return "";
 }
 
-GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed)
-    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed)) {}
+GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed,
+                           const GameShell& shell)
+    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed, shell)) {}
 
 pid_t GameTerminal::gameProcess() const {
     pid_t found = 0;

@@ -21,12 +21,17 @@ struct TitleRig : ScreenRig {
     TitleRig() { buildBlockArt(art); }
 };
 
-TEST(TitleScreen, ShowsItsPictureAndWaitsInThePromptsColours) {
+TEST(TitleScreen, FramesTitleAndPromptAsPictured) {
     TitleRig rig;
     rig.platform.type("A");
     showTitleScreen(rig.console, rig.art);
-
     EXPECT_TRUE(testing::showsPicture(rig.console.screen(), testing::readPicture("screens/title")));
+}
+
+TEST(TitleScreen, WaitsOnThePromptRowInThePromptsColours) {
+    TitleRig rig;
+    rig.platform.type("A");
+    showTitleScreen(rig.console, rig.art);
     EXPECT_EQ(rig.console.cursorRow(), 24);
     EXPECT_EQ(rig.console.cursorColumn(), 29);
     EXPECT_EQ(rig.console.foreground(), 31);
