@@ -110,12 +110,6 @@ auto withoutErrorOutput(Step step) {
 
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
-void fill(std::vector<std::uint32_t>& frame, int pitch, const PixelRect& rect, std::uint32_t colour) {
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        std::fill_n(frame.begin() + y * pitch + rect.x, rect.width, colour);
-    }
-}
-
 }  // namespace
 
 // The plain framebuffer, not one behind a renderer: under X it sends only
@@ -130,7 +124,9 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw NoDisplay(std::string("no display to open the window on: ") + SDL_GetError());
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        throw NoDisplay("no display to open the window on: " + error);
     }
     const SDL_Point size = openingSize();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -142,7 +138,6 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    soundFailed_ = withoutErrorOutput([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0;
     catchEndingSignals();
     start_ = now();
 }
@@ -154,8 +149,10 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
 constexpr auto LAST_WAKE_SETTLES = std::chrono::milliseconds(25);
 
 WindowPlatform::~WindowPlatform() {
-    if (sound_ != 0) SDL_CloseAudioDevice(sound_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sound_ != 0) {
+        SDL_CloseAudioDevice(sound_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     SDL_HideWindow(window_);
     std::this_thread::sleep_for(LAST_WAKE_SETTLES);
     SDL_DestroyWindow(window_);
@@ -279,25 +276,35 @@ void WindowPlatform::toggleFullScreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// Takes the window's size in pixels; true when it changed, so that all is
-// painted anew.
+// Takes the window's size in pixels and its surface; true when the size
+// changed, so that all is painted anew.
 bool WindowPlatform::fitWindow() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) {
         throw std::runtime_error(std::string("the window has no surface: ") + SDL_GetError());
     }
-    if (surface->w == windowWidth_ && surface->h == windowHeight_) {
+    direct_ = surface_->format->format == SDL_PIXELFORMAT_RGB888 && surface_->pitch % 4 == 0;
+    if (surface_->w == windowWidth_ && surface_->h == windowHeight_) {
         return false;
     }
-    windowWidth_ = surface->w;
-    windowHeight_ = surface->h;
+    windowWidth_ = surface_->w;
+    windowHeight_ = surface_->h;
     map_ = scaleMap(windowWidth_, windowHeight_, settings_.integerScale);
-    frame_.assign(static_cast<std::size_t>(windowWidth_ * windowHeight_), 0);
+    frame_.assign(direct_ ? 0 : static_cast<std::size_t>(windowWidth_ * windowHeight_), 0);
     return true;
 }
 
+// Where the window's pixels are composed: straight in the window's surface
+// when it holds 0x00RRGGBB pixels, else in the frame, converted when sent.
+WindowPlatform::Canvas WindowPlatform::canvas() {
+    if (direct_) {
+        return {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4};
+    }
+    return {frame_.data(), windowWidth_};
+}
+
 // Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each row's run of changed cells.
+// reach, one rectangle for each run of changed cells in a row.
 void WindowPlatform::draw(const View& view) {
     const bool blink = blinkOn(now() - start_);
     const int width = view.screen.width;
@@ -305,26 +312,31 @@ void WindowPlatform::draw(const View& view) {
         paintAll(view, blink);
         return;
     }
+    const Canvas target = canvas();
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        int firstChanged = 0;
-        int lastChanged = 0;
-        for (int column = 1; column <= width; ++column) {
-            const CellLook look = cellLook(view, row, column, blink);
-            CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
-            if (look == shown) continue;
-            shown = look;
-            drawCell(image_, settings_.font, width, row, column, look);
-            if (firstChanged == 0) firstChanged = column;
-            lastChanged = column;
-        }
-        if (firstChanged != 0) {
-            const PixelRect first = cellRect(width, row, firstChanged);
-            const PixelRect last = cellRect(width, row, lastChanged);
-            const PixelRect changed{first.x, first.y, last.x + last.width - first.x, first.height};
-            const PixelRect reached = windowRect(map_, changed);
-            scalePixels(map_, image_, reached, frame_.data(), windowWidth_);
-            rects.push_back(sdlRect(reached));
+        int runStart = 0;
+        for (int column = 1; column <= width + 1; ++column) {
+            bool changed = false;
+            if (column <= width) {
+                const CellLook look = cellLook(view, row, column, blink);
+                CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
+                changed = look != shown;
+                if (changed) {
+                    shown = look;
+                    drawCell(image_, settings_.font, width, row, column, look);
+                }
+            }
+            if (changed && runStart == 0) {
+                runStart = column;
+            } else if (!changed && runStart != 0) {
+                const PixelRect first = cellRect(width, row, runStart);
+                const PixelRect run{first.x, first.y, (column - runStart) * first.width, first.height};
+                const PixelRect reached = windowRect(map_, run);
+                scalePixels(map_, image_, reached, target.pixels, target.pitch);
+                rects.push_back(sdlRect(reached));
+                runStart = 0;
+            }
         }
     }
     present(rects);
@@ -339,29 +351,31 @@ void WindowPlatform::paintAll(const View& view, bool blink) {
         }
     }
     drawTextImage(image_, settings_.font, view, blink);
-    fill(frame_, windowWidth_, {0, 0, windowWidth_, windowHeight_}, paletteRgb(shownBorder_));
-    scalePixels(map_, image_, map_.area, frame_.data(), windowWidth_);
+    const Canvas target = canvas();
+    const std::uint32_t border = paletteRgb(shownBorder_);
+    for (int y = 0; y < windowHeight_; ++y) {
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, windowWidth_, border);
+    }
+    scalePixels(map_, image_, map_.area, target.pixels, target.pitch);
     std::vector<SDL_Rect> rects{SDL_Rect{0, 0, windowWidth_, windowHeight_}};
     present(rects);
 }
 
-// Copies the rectangles from the frame into the window's surface, in its
-// pixel format, and sends them to the display.
+// Converts the rectangles into the surface's pixel format when they were
+// composed apart, and sends them to the display.
 void WindowPlatform::present(std::vector<SDL_Rect>& rects) {
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
                 rects.end());
     if (rects.empty()) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
-    SDL_LockSurface(surface);
-    for (const SDL_Rect& r : rects) {
-        const std::uint32_t* source = frame_.data() + r.y * windowWidth_ + r.x;
-        auto* target = static_cast<Uint8*>(surface->pixels) + r.y * surface->pitch +
-                       r.x * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, source, windowWidth_ * 4,
-                          surface->format->format, target, surface->pitch);
+    if (!direct_) {
+        for (const SDL_Rect& r : rects) {
+            const std::uint32_t* source = frame_.data() + r.y * windowWidth_ + r.x;
+            auto* target = static_cast<Uint8*>(surface_->pixels) + r.y * surface_->pitch +
+                           r.x * surface_->format->BytesPerPixel;
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, source, windowWidth_ * 4,
+                              surface_->format->format, target, surface_->pitch);
+        }
     }
-    SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
@@ -371,10 +385,15 @@ void WindowPlatform::bell() {
     openSound();
 }
 
-// The sound device is opened for the bell and let go when it is quiet;
-// without one the bell is silent and the game goes on.
+// Sound is taken up for the bell and let go when it is quiet, so that no
+// sound thread wakes an idle program; without a sound device the bell is
+// silent and the game goes on.
 void WindowPlatform::openSound() {
     if (sound_ != 0 || soundFailed_) return;
+    if (withoutErrorOutput([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
+        soundFailed_ = true;
+        return;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = AUDIO_RATE;
     wanted.format = AUDIO_S16SYS;
@@ -384,6 +403,7 @@ void WindowPlatform::openSound() {
     wanted.userdata = &speaker_;
     sound_ = withoutErrorOutput([&] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
     if (sound_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         soundFailed_ = true;
         return;
     }
@@ -393,6 +413,7 @@ void WindowPlatform::openSound() {
 void WindowPlatform::closeSoundWhenQuiet() {
     if (sound_ != 0 && now() >= bellsEnd_ + SOUND_LINGER && speaker_.quiet()) {
         SDL_CloseAudioDevice(sound_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sound_ = 0;
     }
 }

@@ -55,7 +55,12 @@ private:
     void takeKey(const SDL_KeyboardEvent& key, std::vector<std::string>& keys);
     void toggleFullScreen();
     void draw(const View& view);
+    struct Canvas {
+        std::uint32_t* pixels;
+        int pitch;  // in pixels
+    };
     bool fitWindow();
+    Canvas canvas();
     void paintAll(const View& view, bool blink);
     void present(std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
@@ -75,7 +80,9 @@ private:
     ScaleMap map_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    std::vector<std::uint32_t> frame_;  // the window's pixels as 0x00RRGGBB
+    SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
+    bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
+    std::vector<std::uint32_t> frame_;  // else the pixels composed apart
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

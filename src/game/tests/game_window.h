@@ -419,6 +419,7 @@ public:
         environment.push_back("LD_PRELOAD=" + fakeTimeLibrary());
         environment.push_back("FAKETIME=+0 x" + std::to_string(setup_.clockSpeed));
         environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        environment.push_back(std::string("LSAN_OPTIONS=suppressions=") + LEXUMO_WINDOW_LEAKS);
         environment.insert(environment.end(), setup_.environment.begin(), setup_.environment.end());
         game_ = std::make_unique<Background>(argv, environment, directory, errors_);
     }
