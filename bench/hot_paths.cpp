@@ -20,7 +20,7 @@
 #include "console/headless.h"
 #include "console/key_decoder.h"
 #include "console/number_text.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "console/terminal_picture.h"
 #include "game/game_flow.h"
 #include "naive_platform.h"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/terminal/terminal.h"
 #include "console/time_of_day.h"
-#include "console/terminal.h"
 
 namespace lexumo::bench {
 namespace {

@@ -13,7 +13,7 @@
 #include "clock/round_clock.h"
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "game/game_flow.h"
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "board/board.h"
 #include "console/console.h"
-#include "game/records.h"
+#include "players/roster.h"
+#include "screens/block_art.h"
 
 namespace lexumo {
 

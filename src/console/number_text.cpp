@@ -45,7 +45,9 @@ Digits significantDigits(float magnitude) {
 std::string fixedForm(const std::string& digits, int wholeDigits) {
     int n = static_cast<int>(digits.size());
     if (wholeDigits <= 0) {
-        return "." + std::string(-wholeDigits, '0') + digits;
+        std::string text(1, '.');
+        text.append(-wholeDigits, '0').append(digits);
+        return text;
     }
     if (wholeDigits >= n) {
         return digits + std::string(wholeDigits - n, '0');
@@ -56,7 +58,7 @@ std::string fixedForm(const std::string& digits, int wholeDigits) {
 std::string exponentForm(const std::string& digits, int exponent) {
     std::string text(1, digits[0]);
     if (digits.size() > 1) {
-        text += "." + digits.substr(1);
+        text.append(1, '.').append(digits, 1);
     }
     char power[16];
     std::snprintf(power, sizeof power, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));

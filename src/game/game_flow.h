@@ -5,16 +5,6 @@
 
 namespace lexumo {
 
-// The shared records of the run: made at start-up, handed to every step.
-struct GameRecords {
-    PlayerRoster roster;
-    DieTable dice;
-    BlockArt art;
-    Board board;
-    RoundClock clock;
-    int startKeyCode = 0;  // set once, by the key that leaves the title
-};
-
 // Seeds the generator, sets the 40-column screen and fills the records.
 void startUp(Console& console, GameRecords& game);
 // The title, the registration and the first get-ready screen.

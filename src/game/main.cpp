@@ -1,15 +1,33 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "game/game_flow.h"
+#include "game/options.h"
+
+namespace {
+
+// Prints an answer to --help or --version; an answer that cannot be written
+// (a full disk, a closed pipe) is a failure.
+int answer(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return EXIT_SUCCESS;
+    }
+    std::fprintf(stderr, "lexumo91: standard output: %s\n", std::strerror(errno));
+    return EXIT_FAILURE;
+}
 
 // The terminal is handed back before anything is reported: the platform
 // lives inside the try block, so it is gone when a handler runs.
-int main() {
+int play(const lexumo::Options&) {
     try {
         lexumo::TerminalPlatform platform;
         lexumo::Console console(platform);
@@ -23,4 +41,25 @@ int main() {
         std::fprintf(stderr, "lexumo91: unexpected failure\n");
         return EXIT_FAILURE;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return std::visit(
+        [](const auto& parsed) {
+            using Parsed = std::decay_t<decltype(parsed)>;
+            if constexpr (std::is_same_v<Parsed, lexumo::HelpRequest>) {
+                return answer(lexumo::helpText());
+            } else if constexpr (std::is_same_v<Parsed, lexumo::VersionRequest>) {
+                return answer(lexumo::versionText());
+            } else if constexpr (std::is_same_v<Parsed, lexumo::UsageError>) {
+                std::fprintf(stderr, "lexumo91: %s\n%sTry 'lexumo91 --help' for more information.\n",
+                             parsed.message.c_str(), lexumo::usageText().c_str());
+                return lexumo::EXIT_USAGE;
+            } else {
+                return play(parsed);
+            }
+        },
+        lexumo::parseOptions(argc, argv));
 }

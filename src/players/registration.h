@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/records.h"
+#include "players/roster.h"
 
 namespace lexumo {
 

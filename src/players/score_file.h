@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/records.h"
+#include "players/roster.h"
 
 namespace lexumo {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/records.h"
+#include "players/roster.h"
+#include "screens/block_art.h"
 
 namespace lexumo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/records.h"
+#include "screens/block_art.h"
 
 namespace lexumo {
 

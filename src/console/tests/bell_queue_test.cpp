@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "console/terminal.h"
+#include "console/bell_queue.h"
 
 namespace lexumo {
 namespace {

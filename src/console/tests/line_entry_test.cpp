@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "console/tests/headless_console.h"
 #include "console/line_entry.h"
 #include "console/program_end.h"
+#include "console/tests/headless_console.h"
 
 namespace lexumo {
 namespace {

@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/headless.h"
-#include "console/tests/headless_console.h"
 #include "console/program_end.h"
+#include "console/tests/headless_console.h"
 
 namespace lexumo {
 namespace {

@@ -16,7 +16,7 @@
 #include "console/headless.h"
 #include "console/screen.h"
 #include "console/tests/scratch_directory.h"
-#include "game/records.h"
+#include "players/roster.h"
 
 namespace lexumo::testing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "console/terminal_picture.h"
-#include "tmux_session.h"
+#include "console/tests/tmux_session.h"
 
 namespace lexumo {
 namespace {

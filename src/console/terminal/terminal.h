@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "key_decoder.h"
-#include "platform.h"
-#include "terminal_picture.h"
+#include "console/bell_queue.h"
+#include "console/key_decoder.h"
+#include "console/platform.h"
+#include "console/terminal_picture.h"
 
 struct screen;  // the curses SCREEN
 
@@ -22,23 +23,6 @@ constexpr int EXIT_TERMINAL_LOST = 128 + SIGHUP;
 
 // Blinking cells are on and off for this long each.
 constexpr Duration BLINK_PHASE = std::chrono::milliseconds(250);
-
-// Bells closer together than this would sound as one.
-constexpr Duration BELL_SPACING = std::chrono::milliseconds(200);
-
-// Bells waiting their turn, so that bells rung in a row are heard one by one.
-class BellQueue {
-public:
-    void add() { ++waiting_; }
-    // True when a waiting bell may ring at `now`; it counts as rung.
-    bool takeDue(Instant now);
-    // When the next waiting bell may ring.
-    std::optional<Instant> nextDue() const;
-
-private:
-    int waiting_ = 0;
-    std::optional<Instant> last_;
-};
 
 // Thrown when the program has no terminal to run on.
 struct NoTerminal : std::runtime_error {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "cp437.h"
-#include "time_of_day.h"
+#include "console/cp437.h"
+#include "console/time_of_day.h"
 
 namespace lexumo {
 namespace {
@@ -224,22 +224,6 @@ void TerminalPlatform::ringDueBells() {
     if (bells_.takeDue(now())) {
         beep();
     }
-}
-
-bool BellQueue::takeDue(Instant now) {
-    if (waiting_ == 0 || (last_ && now - *last_ < BELL_SPACING)) {
-        return false;
-    }
-    --waiting_;
-    last_ = now;
-    return true;
-}
-
-std::optional<Instant> BellQueue::nextDue() const {
-    if (waiting_ == 0) {
-        return std::nullopt;
-    }
-    return last_ ? *last_ + BELL_SPACING : Instant{};
 }
 
 bool TerminalPlatform::blinkOn(Instant at) const {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "program_end.h"
-#include "screen.h"
+#include "console/program_end.h"
+#include "console/screen.h"
 #include "terminal.h"
 
 namespace lexumo {

@@ -1,0 +1,121 @@
+#include "options.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "version.h"
+
+namespace lexumo {
+namespace {
+
+enum class Value { None, Required, Optional };
+
+// What reading an option gives: nothing when the reading goes on, or the
+// parse's end (a request or a usage error).
+using Step = std::optional<ParsedCommandLine>;
+
+// One long option. `apply` gets the value (none when the option has none)
+// and sets its field of `Options`, or ends the reading.
+struct OptionRow {
+    std::string_view name;
+    Value value;
+    std::string_view valueName;
+    std::string_view help;
+    Step (*apply)(Options&, std::optional<std::string_view> value);
+};
+
+// Adding an option is one row here and its field in `Options`.
+constexpr OptionRow OPTION_ROWS[] = {
+    {"--help", Value::None, "", "show this help and exit",
+     [](Options&, std::optional<std::string_view>) -> Step { return HelpRequest{}; }},
+    {"--version", Value::None, "", "show the version and exit",
+     [](Options&, std::optional<std::string_view>) -> Step { return VersionRequest{}; }},
+};
+
+const OptionRow* findRow(std::string_view name) {
+    for (const OptionRow& row : OPTION_ROWS) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
+ParsedCommandLine parseOptions(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionRow* row = argument.starts_with("--") ? findRow(name) : nullptr;
+        if (row == nullptr) {
+            return UsageError{argument.starts_with("-")
+                                  ? joined({"unknown option '", name, "'"})
+                                  : joined({"unexpected argument '", argument, "'"})};
+        }
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            if (row->value == Value::None) {
+                return UsageError{joined({"option '", name, "' takes no value"})};
+            }
+            value = argument.substr(equals + 1);
+        } else if (row->value == Value::Required) {
+            if (i + 1 == argc) {
+                return UsageError{joined({"option '", name, "' needs a value"})};
+            }
+            value = argv[++i];
+        }
+        if (Step end = row->apply(options, value)) {
+            return *end;
+        }
+    }
+    return options;
+}
+
+std::string usageText() { return "Usage: lexumo91 [OPTION]...\n"; }
+
+std::string helpText() {
+    std::string text = usageText() +
+        "A table-top companion for a word-search game with sixteen letter dice:\n"
+        "it rolls the board, runs the three-minute round clock and keeps the scores.\n"
+        "\nOptions:\n";
+    for (const OptionRow& row : OPTION_ROWS) {
+        std::string left = joined({"  ", row.name});
+        if (row.value == Value::Required) {
+            left += joined({" ", row.valueName});
+        } else if (row.value == Value::Optional) {
+            left += joined({"[=", row.valueName, "]"});
+        }
+        left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
+        text += joined({left, row.help, "\n"});
+    }
+    return text +
+        "\nKeys:\n"
+        "  Ctrl-C                    ends the game at any moment\n"
+        "  Q                         at the totals, quits; any other key plays a round\n"
+        "  Keys typed during a round are kept and answer the prompts after it.\n"
+        "\nThe standings are written to LEXUMO91.DAT in the current directory after\n"
+        "every round; the first round of a new game replaces the last game's.\n"
+        "\nExit status:\n"
+        "  0    quit with Q at the totals\n"
+        "  1    a fatal error was reported, or the terminal cannot run the game\n"
+        "  2    wrong command line\n"
+        "  129  the terminal went away (hang-up)\n"
+        "  130  ended with Ctrl-C\n"
+        "  143  ended by SIGTERM\n";
+}
+
+std::string versionText() { return joined({"lexumo91 ", PROGRAM_VERSION, "\n"}); }
+
+}  // namespace lexumo
