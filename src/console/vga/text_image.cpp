@@ -1,0 +1,63 @@
+#include "text_image.h"
+
+#include <algorithm>
+
+namespace lexumo {
+namespace {
+
+bool isLineGlyph(unsigned char ch) {
+    return ch >= FIRST_LINE_GLYPH && ch <= LAST_LINE_GLYPH;
+}
+
+bool isCursorLine(int line) {
+    return line >= CURSOR_FIRST_LINE && line <= CURSOR_LAST_LINE;
+}
+
+}  // namespace
+
+CellLook cellLook(const View& view, int row, int column, bool blinkOn) {
+    const Cell& cell = view.screen.at(row, column);
+    CellLook look{cell.ch, cell.fg, cell.bg, false};
+    if (cell.blink && !blinkOn) {
+        look.ch = ' ';
+    }
+    look.cursor = view.cursorVisible && blinkOn && view.cursorRow == row &&
+                  std::clamp(view.cursorColumn, 1, view.screen.width) == column;
+    return look;
+}
+
+PixelRect cellRect(int width, int row, int column) {
+    const int cellWidth = IMAGE_WIDTH / width;
+    return {(column - 1) * cellWidth, (row - 1) * CELL_HEIGHT, cellWidth, CELL_HEIGHT};
+}
+
+// A dot of the ninth column repeats the eighth for line-drawing glyphs and
+// is background for the rest; in 40 columns every dot is two pixels wide.
+void drawCell(TextImage& image, const VgaFont& font, int width, int row, int column,
+              const CellLook& look) {
+    const PixelRect rect = cellRect(width, row, column);
+    const int dotWidth = rect.width / CELL_DOTS;
+    const bool lineGlyph = isLineGlyph(look.ch);
+    for (int line = 0; line < CELL_HEIGHT; ++line) {
+        const bool cursorLine = look.cursor && isCursorLine(line);
+        for (int dot = 0; dot < CELL_DOTS; ++dot) {
+            const int glyphDot = dot < GLYPH_WIDTH ? dot : GLYPH_WIDTH - 1;
+            const bool on = cursorLine || ((dot < GLYPH_WIDTH || lineGlyph) &&
+                                           font.dot(look.ch, line, glyphDot));
+            const std::uint8_t colour = on ? look.fg : look.bg;
+            for (int half = 0; half < dotWidth; ++half) {
+                image.at(rect.x + dot * dotWidth + half, rect.y + line) = colour;
+            }
+        }
+    }
+}
+
+void drawTextImage(TextImage& image, const VgaFont& font, const View& view, bool blinkOn) {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= view.screen.width; ++column) {
+            drawCell(image, font, view.screen.width, row, column, cellLook(view, row, column, blinkOn));
+        }
+    }
+}
+
+}  // namespace lexumo
