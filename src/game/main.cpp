@@ -3,12 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "console/share/share_address.h"
+#include "console/share/share_card.h"
+#include "console/share/share_look.h"
+#include "console/share/share_server.h"
+#include "console/share/sharing_platform.h"
 #include "console/terminal/terminal.h"
 #include "game/game_flow.h"
 #include "game/options.h"
@@ -25,10 +31,41 @@ int answer(const std::string& text) {
     return EXIT_FAILURE;
 }
 
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "lexumo91: %s\n%sTry 'lexumo91 --help' for more information.\n", message.c_str(),
+                 lexumo::usageText().c_str());
+    return lexumo::EXIT_USAGE;
+}
+
+// With --share the game runs on the terminal through a platform that also
+// hands every new image to the share, after the share screen has shown
+// the phones where to go.
+[[noreturn]] void playShared(const lexumo::ShareTarget& target, bool allowPublic) {
+    lexumo::ShareServer share(lexumo::chooseShareAddress(target, allowPublic),
+                              lexumo::shareLook(lexumo::loadVgaFont(std::string(lexumo::DEFAULT_FONT_PATH))));
+    lexumo::TerminalPlatform terminal;
+    lexumo::showShareCard(terminal, share.url());
+    lexumo::SharingPlatform platform(terminal, share);
+    lexumo::Console console(platform);
+    lexumo::runGame(console);
+}
+
 // The terminal is handed back before anything is reported: the platform
 // lives inside the try block, so it is gone when a handler runs.
-int play(const lexumo::Options&) {
+int play(const lexumo::Options& options) {
+    std::optional<lexumo::ShareTarget> target;
+    if (options.share) {
+        target = lexumo::parseShareTarget(*options.share);
+        if (!target) {
+            return usageError("not a numeric address with an optional port: '" + *options.share + "'");
+        }
+    } else if (options.sharePublic) {
+        return usageError("option '--share-public' needs '--share'");
+    }
     try {
+        if (target) {
+            playShared(*target, options.sharePublic);
+        }
         lexumo::TerminalPlatform platform;
         lexumo::Console console(platform);
         lexumo::runGame(console);
@@ -54,9 +91,7 @@ int main(int argc, char** argv) {
             } else if constexpr (std::is_same_v<Parsed, lexumo::VersionRequest>) {
                 return answer(lexumo::versionText());
             } else if constexpr (std::is_same_v<Parsed, lexumo::UsageError>) {
-                std::fprintf(stderr, "lexumo91: %s\n%sTry 'lexumo91 --help' for more information.\n",
-                             parsed.message.c_str(), lexumo::usageText().c_str());
-                return lexumo::EXIT_USAGE;
+                return usageError(parsed.message);
             } else {
                 return play(parsed);
             }

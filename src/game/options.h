@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -8,7 +9,13 @@ namespace lexumo {
 
 // What the command line chose. Options choose how the console is shown and
 // driven, never what the game does; the terminal is the default front end.
-struct Options {};
+struct Options {
+    // `--share[=ADDRESS[:PORT]]`: a live copy of the screen for the phones at
+    // the table; the text after `=` as given (empty: the address is chosen).
+    std::optional<std::string> share;
+    // `--share-public`: the share may listen on a public address.
+    bool sharePublic = false;
+};
 
 // `--help`: print `helpText` and exit 0.
 struct HelpRequest {};
