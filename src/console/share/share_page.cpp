@@ -60,7 +60,6 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
       }
     }
     context.putImageData(image, 0, 0);
-    canvas.dataset.serial = String(serial);
   }
 
   function takeFrame(event) {
@@ -78,6 +77,8 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
     haveFrame = true;
     heard();
     paint();
+    canvas.dataset.serial = String(serial);
+    canvas.dataset.paintedAt = String(Date.now());
   }
 
   function heard() {
@@ -111,14 +112,21 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
   setInterval(() => {
     if (state !== "ended" && Date.now() - lastEvent > STALE_MS) {
       if (state !== "reconnecting") show("reconnecting");
-      if (source === null || source.readyState !== EventSource.CONNECTING) connect();
+      if (navigator.onLine && (source === null || source.readyState !== EventSource.CONNECTING)) connect();
     }
     freshness();
   }, 1000);
   setInterval(() => { if (!steady.matches) paint(); }, BLINK_MS);
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "visible") connect(); });
-  window.addEventListener("pageshow", connect);
+  window.addEventListener("pageshow", event => { if (event.persisted) connect(); });
+  document.addEventListener("resume", connect);
   window.addEventListener("online", connect);
+  window.addEventListener("offline", () => {
+    if (state === "ended") return;
+    if (source) source.close();
+    source = null;
+    show("reconnecting");
+  });
   show("connecting");
   lastEvent = Date.now();
   connect();
@@ -128,8 +136,8 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
 constexpr std::string_view STYLE = R"CSS(html, body { margin: 0; padding: 0; background: #000; color: #aaa; }
 body { display: flex; flex-direction: column; align-items: center; min-height: 100vh;
   font: 14px/1.4 monospace; }
-#status { width: 100%; display: flex; justify-content: space-between; box-sizing: border-box;
-  padding: 2px 8px; background: #222; }
+#status { width: 100%; height: 24px; display: flex; justify-content: space-between; align-items: center;
+  box-sizing: border-box; padding: 0 8px; background: #222; white-space: nowrap; overflow: hidden; }
 body[data-state="live"] #state { color: #5f5; }
 body[data-state="reconnecting"] #state { color: #ff5; }
 body[data-state="ended"] #state { color: #f55; }
