@@ -39,12 +39,13 @@ int usageError(const std::string& message) {
 
 // With --share the game runs on the terminal through a platform that also
 // hands every new image to the share, after the share screen has shown
-// the phones where to go.
+// the phones where to go; the code stays in the margin where it fits.
 [[noreturn]] void playShared(const lexumo::ShareTarget& target, bool allowPublic) {
     lexumo::ShareServer share(lexumo::chooseShareAddress(target, allowPublic),
                               lexumo::shareLook(lexumo::loadVgaFont(std::string(lexumo::DEFAULT_FONT_PATH))));
     lexumo::TerminalPlatform terminal;
     lexumo::showShareCard(terminal, share.url());
+    terminal.setMarginNote(lexumo::shareMarginNote(share.url(), lexumo::qrCodeOf(share.url())));
     lexumo::SharingPlatform platform(terminal, share);
     lexumo::Console console(platform);
     lexumo::runGame(console);

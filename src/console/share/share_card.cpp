@@ -85,6 +85,21 @@ Screen shareCard(const std::string& url, const QrCode& code) {
     return screen;
 }
 
+MarginNote shareMarginNote(const std::string& url, const QrCode& code) {
+    const QrCells qr = qrCells(code);
+    const int urlRows = (static_cast<int>(url.size()) + qr.columns - 1) / qr.columns;
+    MarginNote note{qr.rows + urlRows, qr.columns, {}};
+    for (const Cell& cell : qr.cells) {
+        note.cells.push_back(TermCell{cell.ch, cell.fg, cell.bg});
+    }
+    for (int i = 0; i < urlRows * qr.columns; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const char ch = at < url.size() ? url[at] : ' ';
+        note.cells.push_back(TermCell{static_cast<unsigned char>(ch), 11, 0});
+    }
+    return note;
+}
+
 void showShareCard(Platform& platform, const std::string& url) {
     const Screen card = shareCard(url, qrCodeOf(url));
     std::vector<std::string> keys;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/margin_note.h"
 #include "console/platform.h"
 
 namespace lexumo {
@@ -38,6 +39,10 @@ QrCells qrCells(const QrCode& code);
 // The front end's share screen: the code, the URL and where the phones
 // must be. Not a console screen: it is shown before the game starts.
 Screen shareCard(const std::string& url, const QrCode& code);
+
+// The code with the URL under it, cut to the code's width, for a front
+// end to keep beside the image for late joiners.
+MarginNote shareMarginNote(const std::string& url, const QrCode& code);
 
 // Shows `shareCard` on `platform` until a key, which it takes.
 void showShareCard(Platform& platform, const std::string& url);

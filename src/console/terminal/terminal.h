@@ -10,6 +10,7 @@
 
 #include "console/bell_queue.h"
 #include "console/key_decoder.h"
+#include "console/margin_note.h"
 #include "console/platform.h"
 #include "console/terminal_picture.h"
 
@@ -91,6 +92,9 @@ public:
     void show(const View& view) override;
     void bell() override;
 
+    // Keeps `note` in the margin right of the image wherever it fits.
+    void setMarginNote(MarginNote note);
+
 private:
     void setUpColours();
     void setUpGlyphs();
@@ -129,6 +133,7 @@ private:
     KeyDecoder decoder_;
     Instant lastByte_{};
     BellQueue bells_;
+    MarginNote marginNote_;
 };
 
 }  // namespace lexumo
