@@ -26,7 +26,7 @@ std::string rowCells(const Screen& screen, int row) {
 }  // namespace
 
 ShareSnapshot snapshotOf(const View& view, std::uint64_t serial) {
-    return {view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, serial, false};
+    return {view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, serial};
 }
 
 bool shows(const ShareSnapshot& snapshot, const View& view) {

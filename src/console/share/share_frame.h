@@ -8,14 +8,13 @@
 namespace lexumo {
 
 // What the viewers are shown: a copy of the console image at one moment.
-// `serial` counts the images published; an ended share shows no more.
+// `serial` counts the images published.
 struct ShareSnapshot {
     Screen screen;
     int cursorRow = 1;
     int cursorColumn = 1;
     bool cursorVisible = false;
     std::uint64_t serial = 0;
-    bool ended = false;
 };
 
 ShareSnapshot snapshotOf(const View& view, std::uint64_t serial);

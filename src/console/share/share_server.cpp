@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "share_frame.h"
@@ -102,7 +103,10 @@ struct ShareServer::State {
 
     mutable std::mutex mutex;
     std::condition_variable wake;
-    ShareSnapshot latest;
+    // The newest image, shared with the streams that encode it, so that
+    // neither the game's thread nor MHD's copies it under the lock.
+    std::shared_ptr<const ShareSnapshot> latest = std::make_shared<ShareSnapshot>();
+    bool ended = false;
     std::map<MHD_Connection*, Link> links;
     std::map<MHD_Connection*, std::unique_ptr<Viewer>> viewers;
     bool stopping = false;
@@ -114,7 +118,7 @@ struct ShareServer::State {
                       void** request);
     MHD_Result openStream(MHD_Connection* connection, void** request);
     ssize_t stream(Viewer& viewer, char* buffer, std::size_t room);
-    bool nextEvent(Viewer& viewer, Instant now);
+    std::optional<std::string> nextEvent(Viewer& viewer);
     void closed(MHD_Connection* connection, void** request);
     void linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code);
     void keep();
@@ -268,7 +272,7 @@ MHD_Result ShareServer::State::openStream(MHD_Connection* connection, void** req
     std::unique_lock lock(mutex);
     const auto sameAddress = std::count_if(viewers.begin(), viewers.end(),
                                            [&](const auto& entry) { return entry.second->address == address; });
-    if (stopping || latest.ended || static_cast<int>(viewers.size()) >= limits.viewers ||
+    if (stopping || ended || static_cast<int>(viewers.size()) >= limits.viewers ||
         sameAddress >= limits.viewersPerAddress) {
         lock.unlock();
         return MHD_queue_response(connection, 503, tableFullResponse);
@@ -292,22 +296,21 @@ MHD_Result ShareServer::State::openStream(MHD_Connection* connection, void** req
     return queued;
 }
 
-// Called by MHD whenever the viewer's socket can take more.
+// Called by MHD whenever the viewer's socket can take more. The event is
+// chosen under the lock and encoded outside it.
 ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t room) {
-    const std::lock_guard lock(mutex);
-    const Instant now = Clock::now();
-    viewer.lastDrain = now;
-    if (viewer.dropped) {
-        return MHD_CONTENT_READER_END_WITH_ERROR;
-    }
-    if (viewer.pending.empty() && !nextEvent(viewer, now)) {
-        if (viewer.endSent) {
-            return MHD_CONTENT_READER_END_OF_STREAM;
+    if (viewer.pending.empty()) {
+        std::optional<std::string> event = nextEvent(viewer);
+        if (!event) {
+            return viewer.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
         }
-        viewer.suspended = true;
-        MHD_suspend_connection(viewer.connection);
-        wake.notify_one();  // the keeper resumes it when it is due
-        return 0;
+        if (event->empty()) {
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        }
+        viewer.pending = std::move(*event);
+    } else {
+        const std::lock_guard lock(mutex);
+        viewer.lastDrain = Clock::now();
     }
     const std::size_t taken = std::min(room, viewer.pending.size());
     std::memcpy(buffer, viewer.pending.data(), taken);
@@ -315,28 +318,44 @@ ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t roo
     return static_cast<ssize_t>(taken);
 }
 
-// Puts the viewer's next event in `pending`: the end, the newest frame
-// when the pace allows, or a beat when the stream has been quiet.
-bool ShareServer::State::nextEvent(Viewer& viewer, Instant now) {
+// The viewer's next event: the end, the newest frame when the pace allows,
+// or a beat when the stream has been quiet; an empty text for a dropped
+// viewer. Nothing when there is nothing to send: the stream is then
+// suspended until the keeper resumes it.
+std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
+    std::unique_lock lock(mutex);
+    const Instant now = Clock::now();
+    viewer.lastDrain = now;
+    if (viewer.dropped) {
+        return std::string();
+    }
     if (viewer.endSent) {
-        return false;
+        return std::nullopt;
     }
-    if (latest.ended) {
-        viewer.pending = endEvent(latest.serial);
+    if (ended) {
         viewer.endSent = true;
-    } else if (latest.serial > viewer.sentSerial && now - viewer.lastFrame >= limits.frameInterval) {
-        viewer.pending = frameEvent(latest, viewer.hasShown ? &viewer.shown : nullptr);
-        viewer.shown = latest.screen;
-        viewer.hasShown = true;
-        viewer.sentSerial = latest.serial;
-        viewer.lastFrame = now;
-    } else if (now - viewer.lastWrite >= limits.beatInterval) {
-        viewer.pending = beatEvent();
-    } else {
-        return false;
+        viewer.lastWrite = now;
+        return endEvent(latest->serial);
     }
-    viewer.lastWrite = now;
-    return true;
+    if (latest->serial > viewer.sentSerial && now - viewer.lastFrame >= limits.frameInterval) {
+        const std::shared_ptr<const ShareSnapshot> snapshot = latest;
+        viewer.sentSerial = snapshot->serial;
+        viewer.lastFrame = now;
+        viewer.lastWrite = now;
+        lock.unlock();
+        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr);
+        viewer.shown = snapshot->screen;  // only MHD's thread reads it
+        viewer.hasShown = true;
+        return event;
+    }
+    if (now - viewer.lastWrite >= limits.beatInterval) {
+        viewer.lastWrite = now;
+        return beatEvent();
+    }
+    viewer.suspended = true;
+    MHD_suspend_connection(viewer.connection);
+    wake.notify_one();  // the keeper resumes it when it is due
+    return std::nullopt;
 }
 
 void ShareServer::State::closed(MHD_Connection* connection, void** request) {
@@ -371,11 +390,11 @@ Instant ShareServer::State::dueAt(const Viewer& viewer) const {
     if (!viewer.suspended) {
         return viewer.lastDrain + limits.stallTime;
     }
-    if (latest.ended || viewer.dropped) {
+    if (ended || viewer.dropped) {
         return Instant{};
     }
     const Instant beat = viewer.lastWrite + limits.beatInterval;
-    return latest.serial > viewer.sentSerial ? std::min(beat, viewer.lastFrame + limits.frameInterval) : beat;
+    return latest->serial > viewer.sentSerial ? std::min(beat, viewer.lastFrame + limits.frameInterval) : beat;
 }
 
 // The keeper's thread: wakes suspended streams when they have something
@@ -497,18 +516,21 @@ std::string ShareServer::url() const {
 
 void ShareServer::publish(const View& view) {
     State& state = *state_;
+    auto next = std::make_shared<ShareSnapshot>(snapshotOf(view, 0));
+    std::shared_ptr<const ShareSnapshot> previous;  // freed after the lock is let go
     const std::lock_guard lock(state.mutex);
-    if (state.latest.ended) {
+    if (state.ended) {
         return;
     }
-    state.latest = snapshotOf(view, state.latest.serial + 1);
+    next->serial = state.latest->serial + 1;
+    previous = std::exchange(state.latest, std::move(next));
     state.wake.notify_one();
 }
 
 void ShareServer::end() {
     State& state = *state_;
     const std::lock_guard lock(state.mutex);
-    state.latest.ended = true;
+    state.ended = true;
     state.wake.notify_one();
 }
 
