@@ -6,6 +6,7 @@
 
 # Exposes the headers of src/<folder> to `target` and to what links it.
 function(lexumo_expose target folder)
+  set_property(GLOBAL PROPERTY LEXUMO_FOLDER_OF_${target} ${folder})
   set(root ${PROJECT_BINARY_DIR}/include/${target})
   file(MAKE_DIRECTORY ${root}/${folder})
   file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
@@ -35,3 +36,115 @@ function(lexumo_layer_tests layer target)
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
 endfunction()
+
+# The device libraries of the front ends, each reached only from its own
+# folder: "<folder>:<regular expression over the <...> include>". The window
+# (src/console/window, SDL) and the share server (src/console/share,
+# libmicrohttpd and libqrencode) sit beside the terminal: libraries that link
+# lexumo_console and their device library, named only by the game's program.
+set(LEXUMO_DEVICE_HEADERS
+  "console/terminal:^(n?curses|ncursesw/|term\\.h)"
+  "console/window:^SDL"
+  "console/share:^(microhttpd|qrencode)")
+
+# The lexumo_* targets `target` is built on, itself included: what it links,
+# then what those pass on through their public links.
+function(lexumo_link_closure target out)
+  set(closure ${target})
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  while(pending)
+    list(POP_FRONT pending next)
+    if(NOT TARGET ${next} OR next IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure ${next})
+    get_target_property(passed ${next} INTERFACE_LINK_LIBRARIES)
+    if(passed)
+      list(APPEND pending ${passed})
+    endif()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+function(lexumo_targets_in directory out)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    lexumo_targets_in(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Writes what each source may include, as the targets' links say, for the
+# `layers` test: "file <path> <folders>" for each target's sources, "folder
+# <path> <folders>" for the headers beside them (the rule of the library the
+# folder exposes, else of every target built from the folder).
+function(lexumo_write_layer_rules rules)
+  lexumo_targets_in(${PROJECT_SOURCE_DIR} targets)
+  set(lines "")
+  set(folders "")
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    lexumo_link_closure(${target} closure)
+    set(allowed "")
+    foreach(member ${closure})
+      get_property(folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${member})
+      if(folder)
+        list(APPEND allowed ${folder})
+      endif()
+    endforeach()
+    list(JOIN allowed "," allowed)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_property(own_folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${target})
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+      cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+      cmake_path(GET source PARENT_PATH directory)
+      string(APPEND lines "file ${source} ${allowed}\n")
+      string(MAKE_C_IDENTIFIER "${directory}" key)
+      if(own_folder AND directory STREQUAL "src/${own_folder}")
+        set(exposed_${key} ${allowed})
+      else()
+        list(APPEND union_${key} ${allowed})
+      endif()
+      list(APPEND folders ${directory})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(directory ${folders})
+    string(MAKE_C_IDENTIFIER "${directory}" key)
+    if(DEFINED exposed_${key})
+      set(allowed ${exposed_${key}})
+    else()
+      string(REPLACE "," ";" allowed "${union_${key}}")
+      list(REMOVE_DUPLICATES allowed)
+      list(JOIN allowed "," allowed)
+    endif()
+    string(APPEND lines "folder ${directory} ${allowed}\n")
+  endforeach()
+  foreach(device ${LEXUMO_DEVICE_HEADERS})
+    string(APPEND lines "device ${device}\n")
+  endforeach()
+  file(WRITE ${rules} "${lines}")
+endfunction()
+
+# lexumo_layers_test(): the `layers` test, run over the tree with the rules
+# written once every target is known.
+function(lexumo_layers_test)
+  set(rules ${PROJECT_BINARY_DIR}/layer_rules.txt)
+  # A deferred call reads its arguments when it runs: give it the path itself.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL lexumo_write_layer_rules [[${rules}]])")
+  add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DTREE=${PROJECT_SOURCE_DIR} -DRULES=${rules}
+    -P ${LEXUMO_LAYERS_DIR}/check_layers.cmake)
+  add_test(NAME layers_fixture COMMAND ${CMAKE_COMMAND} -DCHECK=${LEXUMO_LAYERS_DIR}/check_layers.cmake
+    -DWORK=${PROJECT_BINARY_DIR}/layers_fixture -P ${LEXUMO_LAYERS_DIR}/tests/expect_layer_faults.cmake)
+endfunction()
+set(LEXUMO_LAYERS_DIR ${CMAKE_CURRENT_LIST_DIR})

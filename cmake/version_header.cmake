@@ -1,5 +1,5 @@
 # The program's version, from project(VERSION), for --version.
-file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/generated/version.h" @ONLY CONTENT [=[
+file(CONFIGURE OUTPUT "${LEXUMO_GENERATED_DIR}/version.h" @ONLY CONTENT [=[
 // Made by the configure step from the project's version; not edited.
 #pragma once
 

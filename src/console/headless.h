@@ -18,7 +18,7 @@ struct ScriptEnded : std::runtime_error {
 // The console's twin for tests: scripted keys, each with the moment it
 // arrives, a fake clock that jumps to the next deadline whenever the program
 // waits, counted bells and the last view shown.
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform : public Platform {
 public:
     // `startOfDay` is the time of day, in hundredths, at fake moment zero.
     explicit HeadlessPlatform(int startOfDay = 10 * 60 * 60 * 100);

@@ -1,5 +1,8 @@
 #include "screen.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "cp437.h"
 
 namespace lexumo {
@@ -21,6 +24,12 @@ bool hasBlinkingCell(const Screen& screen) {
         }
     }
     return false;
+}
+
+void failCellCheck(int row, int column, int width) {
+    std::fprintf(stderr, "Screen::at(%d, %d) is outside the %d x %d screen\n", row, column,
+                 SCREEN_ROWS, width);
+    std::abort();
 }
 
 }  // namespace lexumo

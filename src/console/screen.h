@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,15 +21,30 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Reports a cell outside the screen on standard error and aborts: the
+// checked builds (LEXUMO_CHECKED) stop at the faulty call.
+[[noreturn]] void failCellCheck(int row, int column, int width);
+
 // The cell grid of the text screen. It only stores; the console writes it.
 struct Screen {
     int width = WIDE_COLUMNS;
     int border = 0;
     std::array<Cell, SCREEN_ROWS * WIDE_COLUMNS> cells{};
 
-    Cell& at(int row, int column) { return cells[(row - 1) * WIDE_COLUMNS + (column - 1)]; }
-    const Cell& at(int row, int column) const { return cells[(row - 1) * WIDE_COLUMNS + (column - 1)]; }
+    // Row 1 to 25, column 1 to `width`.
+    Cell& at(int row, int column) { return cells[index(row, column)]; }
+    const Cell& at(int row, int column) const { return cells[index(row, column)]; }
     bool operator==(const Screen&) const = default;
+
+private:
+    std::size_t index(int row, int column) const {
+#ifdef LEXUMO_CHECKED
+        if (row < 1 || row > SCREEN_ROWS || column < 1 || column > width) {
+            failCellCheck(row, column, width);
+        }
+#endif
+        return static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + (column - 1));
+    }
 };
 
 // Row `row` as UTF-8 text, `width` cells long, so tests read like pictures.

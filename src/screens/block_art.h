@@ -28,7 +28,7 @@ struct BlockArt {
     std::string COMB_TAIL_7;
 };
 
-
+// Fills every string of the art from its two masters; draws nothing.
 void buildBlockArt(BlockArt& art);
 
 }  // namespace lexumo

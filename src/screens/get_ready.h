@@ -11,6 +11,9 @@ namespace lexumo {
 constexpr int GETREADY_PAUSE_COUNT = 8000;
 constexpr std::chrono::microseconds GETREADY_COUNT_STEP{250};
 
+// The heading and the notice on the screen the caller cleared, then the
+// pause, in which keys stay queued; leaves 1 on 2 in force and the cursor
+// below the notice.
 void showGetReady(Console& console);
 
 }  // namespace lexumo

@@ -5,7 +5,10 @@
 
 namespace lexumo {
 
-// Returns startKeyCode: the first character code of the key that left it.
+// Clears the screen, draws one random number, then the frames, the title and
+// the blinking prompt, and waits for a key with the cursor at row 24,
+// column 29 and 31 on 0 in force. Returns startKeyCode: the first character code of
+// the key that left it.
 int showTitleScreen(Console& console, const BlockArt& art);
 
 }  // namespace lexumo

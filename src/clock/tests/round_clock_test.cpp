@@ -6,13 +6,15 @@
 
 #include "board/play_screen.h"
 #include "clock/round_clock.h"
-#include "recording_platform.h"
+#include "console/testing/recording_platform.h"
 #include "screens/block_art.h"
 
 namespace lexumo {
 namespace {
 
 using std::chrono::seconds;
+using testing::RecordingPlatform;
+using testing::Sight;
 using namespace std::string_literals;
 
 // Tick n of the round clock: n periods of 109 system ticks at 18.2065 a second.
@@ -51,7 +53,7 @@ protected:
         console.setColors(1, 2);
     }
 
-    void typeAt(Duration after, const std::string& key) { platform.headless().typeAt(after, key); }
+    void typeAt(Duration after, const std::string& key) { platform.typeAt(after, key); }
 
     void playRound() {
         drawPlayScreen(console, board, roster, art);
@@ -186,7 +188,7 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     }
 
     EXPECT_TRUE(waitsBetween(TIME_UP + seconds(20), Duration::max()).empty());
-    expectNear(platform.headless().elapsed(), TIME_UP + seconds(20), "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP + seconds(20), "end of the sequence");
     EXPECT_EQ(clock.starColumn, CLOCK_END);
     EXPECT_EQ(console.foreground(), 1);
     EXPECT_EQ(console.background(), 2);
@@ -209,9 +211,9 @@ TEST_F(RoundClockTest, KeysTypedDuringTheRoundAnswerBothWaits) {
     EXPECT_EQ(rowPicture(lastOfRound, 21), "    * " + std::string(29, '*') + "*    ");
 
     EXPECT_TRUE(waitsBetween(ROUND_END, Duration::max()).empty());
-    expectNear(platform.headless().elapsed(), TIME_UP, "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP, "end of the sequence");
     EXPECT_EQ(console.keysWaiting(), 0u);
-    EXPECT_EQ(platform.headless().bells(), 5);
+    EXPECT_EQ(platform.bells(), 5);
     expectLastBoard(console.screen());
 }
 
@@ -224,7 +226,7 @@ TEST_F(RoundClockTest, OneKeyTypedDuringTheRoundSkipsTheFirstPrompt) {
     ASSERT_FALSE(after.empty());
     expectNear(after.front().at, TIME_UP, "first wait after time's up");
     for (const Sight& sight : after) expectLastBoard(sight.screen);
-    expectNear(platform.headless().elapsed(), TIME_UP + seconds(5), "end of the sequence");
+    expectNear(platform.elapsed(), TIME_UP + seconds(5), "end of the sequence");
 }
 
 }  // namespace

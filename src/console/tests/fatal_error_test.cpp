@@ -9,7 +9,8 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/tests/headless_console.h"
+#include "console/testing/headless_console.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -32,21 +33,9 @@ bool isReportLine(const std::string& line, const std::string& message) {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing::endStatus;
 
-class FatalError : public testing::OnHeadlessConsole {
-protected:
-
-    // Runs `step` and returns the status the program ended with.
-    int endStatus(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const ProgramEnd& end) {
-            return end.status;
-        }
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-    }
-};
+class FatalError : public testing::OnHeadlessConsole {};
 
 TEST_F(FatalError, ReportLayout) {
     console.moveCursor(3, 5);
@@ -67,10 +56,7 @@ TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
         HeadlessPlatform headless;
         Console fresh(headless);
         headless.typeAt(seconds(1), "k");
-        try {
-            fresh.reportFatalError("Overflow", where);
-        } catch (const ProgramEnd&) {
-        }
+        testing::endStatus([&] { fresh.reportFatalError("Overflow", where); });
         std::string message = rowPicture(fresh.screen(), 2);
         return message.substr(message.find("address ") + 8, 9);
     };
@@ -88,7 +74,7 @@ TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
 TEST_F(FatalError, DefaultLocationIsTheCaller) {
     platform.typeAt(seconds(1), "k");
     const unsigned line = std::source_location::current().line() + 1;
-    endStatus([&] { console.reportFatalError("Overflow"); });
+    ASSERT_TRUE(endStatus([&] { console.reportFatalError("Overflow"); })) << "the program did not end";
     char offset[8];
     std::snprintf(offset, sizeof offset, ":%04X", line);
     EXPECT_NE(row(2).find(offset), std::string::npos) << row(2);
@@ -131,7 +117,7 @@ TEST_F(FatalError, TickerIsSilentDuringTheReport) {
     int ticks = 0;
     console.startTicker(1, [&] { ++ticks; });
     platform.typeAt(seconds(10), "k");
-    endStatus([&] { console.reportFatalError("Illegal function call"); });
+    ASSERT_TRUE(endStatus([&] { console.reportFatalError("Illegal function call"); })) << "the program did not end";
     console.checkEvents();
     EXPECT_EQ(ticks, 0);
 }

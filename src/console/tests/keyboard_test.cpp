@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/platform.h"
 #include "console/program_end.h"
-#include "counting_platform.h"
+#include "console/testing/keys.h"
+#include "console/testing/recording_platform.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -15,13 +17,16 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string F1("\0;", 2);
-const std::string UP("\0H", 2);
+using testing::F1_KEY;
+using testing::UP_KEY;
 
 class Keyboard : public ::testing::Test {
 protected:
-    HeadlessPlatform headless;
-    CountingPlatform platform{headless};
+    // A wait loop that spins fails at once instead of running on at the
+    // same fake moment.
+    Keyboard() { platform.limitWaits(1000); }
+
+    testing::RecordingPlatform platform;
     Console console{platform};
 
     std::vector<std::string> pollAll() {
@@ -33,76 +38,76 @@ protected:
 };
 
 TEST_F(Keyboard, PollNeverWaits) {
-    headless.typeAt(seconds(1), "a");
+    platform.typeAt(seconds(1), "a");
     EXPECT_EQ(console.pollKey(), "");
     EXPECT_EQ(platform.waits(), 0);
-    EXPECT_EQ(headless.elapsed(), Duration::zero());
+    EXPECT_EQ(platform.elapsed(), Duration::zero());
 }
 
 TEST_F(Keyboard, TypeAheadKeepsEveryKeyInOrder) {
-    headless.type("ab");
-    headless.typeKey(F1);
-    headless.typeAt(seconds(1), "\r");
-    headless.typeAt(seconds(2), UP);
+    platform.type("ab");
+    platform.typeKey(F1_KEY);
+    platform.typeAt(seconds(1), "\r");
+    platform.typeAt(seconds(2), UP_KEY);
     console.idle();
     console.idle();
     console.idle();
     EXPECT_EQ(console.keysWaiting(), 5u);
-    EXPECT_EQ(pollAll(), (std::vector<std::string>{"a", "b", F1, "\r", UP}));
-    ASSERT_EQ(F1.size(), 2u);
-    EXPECT_EQ(F1[0], 0);
-    EXPECT_EQ(F1[1], 59);
+    EXPECT_EQ(pollAll(), (std::vector<std::string>{"a", "b", F1_KEY, "\r", UP_KEY}));
+    ASSERT_EQ(F1_KEY.size(), 2u);
+    EXPECT_EQ(F1_KEY[0], 0);
+    EXPECT_EQ(F1_KEY[1], 59);
 }
 
 TEST_F(Keyboard, FullTypeAheadBufferRingsAndDropsTheKey) {
-    headless.type(std::string(TYPE_AHEAD_LIMIT, 'k') + "xy");
+    platform.type(std::string(TYPE_AHEAD_LIMIT, 'k') + "xy");
     console.idle();
     EXPECT_EQ(console.keysWaiting(), TYPE_AHEAD_LIMIT);
-    EXPECT_EQ(headless.bells(), 2);
+    EXPECT_EQ(platform.bells(), 2);
     console.pollKey();
-    headless.type("z");
+    platform.type("z");
     console.idle();
-    EXPECT_EQ(headless.bells(), 2);
+    EXPECT_EQ(platform.bells(), 2);
     std::vector<std::string> keys = pollAll();
     EXPECT_EQ(keys.back(), "z");
 }
 
 TEST_F(Keyboard, IdleEndsAtTheDeadlineOrTheFirstKey) {
     console.idle(Instant{} + seconds(2));
-    EXPECT_EQ(headless.elapsed(), seconds(2));
+    EXPECT_EQ(platform.elapsed(), seconds(2));
     EXPECT_EQ(console.keysWaiting(), 0u);
-    headless.typeAt(seconds(3), "a");
+    platform.typeAt(seconds(3), "a");
     console.idle(Instant{} + seconds(5));
-    EXPECT_EQ(headless.elapsed(), seconds(3));
+    EXPECT_EQ(platform.elapsed(), seconds(3));
     EXPECT_EQ(console.pollKey(), "a");
 }
 
 TEST_F(Keyboard, IdleShowsTheScreen) {
     console.putText("shown");
     console.idle(Instant{} + seconds(1));
-    EXPECT_EQ(headless.shown(), console.screen());
-    EXPECT_FALSE(headless.cursorShown());
+    EXPECT_EQ(platform.shown(), console.screen());
+    EXPECT_FALSE(platform.cursorShown());
 }
 
 TEST_F(Keyboard, PauseLastsItsLengthAndLeavesKeysQueued) {
-    headless.typeAt(milliseconds(300), "a");
-    headless.typeAt(milliseconds(600), "b");
+    platform.typeAt(milliseconds(300), "a");
+    platform.typeAt(milliseconds(600), "b");
     console.pause(seconds(1));
-    EXPECT_EQ(headless.elapsed(), seconds(1));
+    EXPECT_EQ(platform.elapsed(), seconds(1));
     EXPECT_EQ(pollAll(), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(Keyboard, WaitKeyPlacesTheCursorAndReturnsTheKey) {
-    headless.typeAt(seconds(4), F1);
-    EXPECT_EQ(waitKey(console, 7, 9), F1);
+    platform.typeAt(seconds(4), F1_KEY);
+    EXPECT_EQ(waitKey(console, 7, 9), F1_KEY);
     EXPECT_EQ(console.cursorRow(), 7);
     EXPECT_EQ(console.cursorColumn(), 9);
-    EXPECT_EQ(headless.elapsed(), seconds(4));
+    EXPECT_EQ(platform.elapsed(), seconds(4));
     EXPECT_EQ(platform.waits(), 1);
 }
 
 TEST_F(Keyboard, WaitKeyTakesAKeyTypedAheadWithoutWaiting) {
-    headless.type("q");
+    platform.type("q");
     console.idle();
     EXPECT_EQ(waitKey(console, 1, 1), "q");
     EXPECT_EQ(platform.waits(), 1);
@@ -110,16 +115,11 @@ TEST_F(Keyboard, WaitKeyTakesAKeyTypedAheadWithoutWaiting) {
 
 TEST_F(Keyboard, BreakKeyEndsTheProgramAtTheCursor) {
     console.moveCursor(5, 10);
-    headless.typeAt(seconds(2), "\x03");
-    headless.typeAt(seconds(3), "k");
-    try {
-        waitKey(console, 5, 10);
-        ADD_FAILURE() << "no break";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, EXIT_BREAK);
-    }
+    platform.typeAt(seconds(2), "\x03");
+    platform.typeAt(seconds(3), "k");
+    EXPECT_EQ(testing::endStatus([&] { waitKey(console, 5, 10); }), EXIT_BREAK) << "no break";
     EXPECT_EQ(rowPicture(console.screen(), 5).substr(0, 16), std::string(9, ' ') + "*Break*");
-    EXPECT_EQ(headless.keysPending(), 0u);
+    EXPECT_EQ(platform.keysPending(), 0u);
 }
 
 TEST(Headless, ClockJumpsToTheFirstKeyOrTheDeadline) {
@@ -153,10 +153,10 @@ TEST(Headless, ClockNeverRunsBackwards) {
     EXPECT_EQ(platform.elapsed(), seconds(10));
     EXPECT_EQ(keys, std::vector<std::string>{"late"});
     platform.type("xy");
-    platform.typeKey(F1);
+    platform.typeKey(F1_KEY);
     keys.clear();
     platform.wait(view, Instant{}, keys);
-    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y", F1}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y", F1_KEY}));
     EXPECT_EQ(platform.elapsed(), seconds(10));
     EXPECT_TRUE(platform.cursorShown());
 }

@@ -9,7 +9,8 @@
 #include "console/headless.h"
 #include "console/line_entry.h"
 #include "console/program_end.h"
-#include "console/tests/headless_console.h"
+#include "console/testing/headless_console.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -323,12 +324,7 @@ TEST_F(LineEntry, BackspaceAfterAScrollErasesTheRowAbove) {
 
 TEST_F(LineEntry, BreakKeyEndsTheProgramAtTheCursor) {
     typeLater({"a", "b", "\x03", "k"});
-    try {
-        console.readLine("Name");
-        ADD_FAILURE() << "the entry went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, EXIT_BREAK);
-    }
+    EXPECT_EQ(testing::endStatus([&] { console.readLine("Name"); }), EXIT_BREAK) << "the entry went on";
     EXPECT_EQ(row(1), "Name? ab*Break*");
     EXPECT_EQ(row(2), "Hit any key to return to system");
     EXPECT_EQ(platform.keysPending(), 0u);

@@ -7,7 +7,8 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/tests/headless_console.h"
+#include "console/testing/headless_console.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -298,16 +299,10 @@ TEST_F(ScreenOutput, OutOfRangeArgumentsAreIllegalFunctionCalls) {
         HeadlessPlatform headless;
         Console fresh(headless);
         headless.typeAt(std::chrono::seconds(1), "k");
-        try {
-            call(fresh);
-            ADD_FAILURE() << "call " << index << " was accepted";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, EXIT_FATAL) << index;
-            EXPECT_EQ(rowPicture(fresh.screen(), 2).substr(0, 52),
-                      "Illegal function call in module LEXUMO91 at address ")
-                << index;
-            EXPECT_EQ(fresh.foreground(), 7) << index;
-        }
+        EXPECT_EQ(testing::endStatus([&] { call(fresh); }), EXIT_FATAL) << "call " << index;
+        EXPECT_EQ(rowPicture(fresh.screen(), 2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ")
+            << index;
+        EXPECT_EQ(fresh.foreground(), 7) << index;
         ++index;
     }
 }
@@ -319,6 +314,20 @@ TEST_F(ScreenOutput, NarrowScreenEndsAtColumn40) {
     platform.typeAt(std::chrono::seconds(1), "k");
     EXPECT_THROW(console.moveCursor(1, 41), ProgramEnd);
 }
+
+// Screen::at checks its row and column only in the checked builds; elsewhere
+// the call costs no more than the index.
+#ifdef LEXUMO_CHECKED
+TEST(ScreenCells, ACellOutsideTheScreenStopsACheckedBuild) {
+    Screen screen;
+    screen.width = NARROW_COLUMNS;
+    EXPECT_EQ(&screen.at(25, 40), &screen.cells[24 * WIDE_COLUMNS + 39]);
+    EXPECT_DEATH(screen.at(26, 1), "Screen::at\\(26, 1\\) is outside the 25 x 40 screen");
+    EXPECT_DEATH(screen.at(0, 1), "outside");
+    EXPECT_DEATH(screen.at(1, 0), "outside");
+    EXPECT_DEATH(screen.at(1, 41), "outside");
+}
+#endif
 
 }  // namespace
 }  // namespace lexumo

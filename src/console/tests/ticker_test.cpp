@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "console/platform.h"
 #include "console/program_end.h"
 #include "console/ticker.h"
-#include "counting_platform.h"
+#include "console/testing/recording_platform.h"
+#include "console/testing/program_end.h"
 
 namespace lexumo {
 namespace {
@@ -129,8 +130,11 @@ TEST_F(TickerMarks, RunningMarkStaysUntilTheNextStart) {
 
 class ConsoleTicker : public ::testing::Test {
 protected:
-    HeadlessPlatform headless;
-    CountingPlatform platform{headless};
+    // A wait loop that spins fails at once instead of running on at the
+    // same fake moment.
+    ConsoleTicker() { platform.limitWaits(1000); }
+
+    testing::RecordingPlatform platform;
     Console console{platform};
     std::vector<Duration> deliveries;
 
@@ -139,29 +143,29 @@ protected:
 
 TEST_F(ConsoleTicker, ThirtyDeliveriesOfSixSecondsSpan3270Ticks) {
     console.startTicker(6, [this] {
-        deliveries.push_back(headless.elapsed());
+        deliveries.push_back(platform.elapsed());
         if (deliveries.size() == 30) console.stopTicker();
     });
     EXPECT_THROW(waitKey(console, 1, 1), ScriptEnded);
     ASSERT_EQ(deliveries.size(), 30u);
     for (std::size_t i = 0; i < deliveries.size(); ++i)
         EXPECT_EQ(deliveries[i], tickAt(109 * static_cast<long long>(i + 1))) << i;
-    EXPECT_EQ(headless.elapsed(), tickAt(3270));
-    EXPECT_NEAR(std::chrono::duration<double>(headless.elapsed()).count(), 179.6, 0.01);
+    EXPECT_EQ(platform.elapsed(), tickAt(3270));
+    EXPECT_NEAR(std::chrono::duration<double>(platform.elapsed()).count(), 179.6, 0.01);
     EXPECT_LE(platform.waits(), 31);
 }
 
 TEST_F(ConsoleTicker, KeyWaitDeliversTicksUntilTheKeyComes) {
-    console.startTicker(6, [this] { deliveries.push_back(headless.elapsed()); });
-    headless.typeAt(seconds(20), "k");
+    console.startTicker(6, [this] { deliveries.push_back(platform.elapsed()); });
+    platform.typeAt(seconds(20), "k");
     EXPECT_EQ(waitKey(console, 1, 1), "k");
     EXPECT_EQ(deliveries, (std::vector<Duration>{tickAt(109), tickAt(218), tickAt(327)}));
-    EXPECT_EQ(headless.elapsed(), seconds(20));
+    EXPECT_EQ(platform.elapsed(), seconds(20));
 }
 
 TEST_F(ConsoleTicker, TickDueDuringTheHandlerIsDeliveredOnceAfterIt) {
     console.startTicker(1, [this] {
-        deliveries.push_back(headless.elapsed());
+        deliveries.push_back(platform.elapsed());
         if (deliveries.size() == 1) {
             console.pause(seconds(5));
             console.checkEvents();  // the handler is running: nothing nests
@@ -179,12 +183,12 @@ TEST_F(ConsoleTicker, TickDueDuringTheHandlerIsDeliveredOnceAfterIt) {
 // Loops that read keys or pause without calling checkEvents sleep through a
 // marked tick instead of waking for it again and again.
 TEST_F(ConsoleTicker, WaitsWithoutCheckEventsDoNotSpin) {
-    console.startTicker(1, [this] { deliveries.push_back(headless.elapsed()); });
+    console.startTicker(1, [this] { deliveries.push_back(platform.elapsed()); });
     console.pause(seconds(60));
-    EXPECT_EQ(headless.elapsed(), seconds(60));
+    EXPECT_EQ(platform.elapsed(), seconds(60));
     EXPECT_LE(platform.waits(), 3);
-    headless.typeAt(seconds(70), "1");
-    headless.typeAt(seconds(80), "\r");
+    platform.typeAt(seconds(70), "1");
+    platform.typeAt(seconds(80), "\r");
     EXPECT_EQ(console.readLine(""), "1");
     EXPECT_TRUE(deliveries.empty());
     console.checkEvents();
@@ -197,7 +201,7 @@ TEST_F(ConsoleTicker, WaitsWithoutCheckEventsDoNotSpin) {
 TEST_F(ConsoleTicker, RestartFromTheHandlerTakesTheNewHandler) {
     int second = 0;
     console.startTicker(1, [&] {
-        deliveries.push_back(headless.elapsed());
+        deliveries.push_back(platform.elapsed());
         console.startTicker(2, [&] {
             if (++second == 2) console.stopTicker();
         });
@@ -205,7 +209,7 @@ TEST_F(ConsoleTicker, RestartFromTheHandlerTakesTheNewHandler) {
     EXPECT_THROW(waitKey(console, 1, 1), ScriptEnded);
     EXPECT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(headless.elapsed(), tickAt(18) + (systemTickMoment(START, 72) - START));
+    EXPECT_EQ(platform.elapsed(), tickAt(18) + (systemTickMoment(START, 72) - START));
 }
 
 TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
@@ -213,13 +217,9 @@ TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
         HeadlessPlatform fresh;
         Console freshConsole(fresh);
         fresh.typeAt(seconds(1), "k");
-        try {
-            freshConsole.startTicker(outside, [] {});
-            ADD_FAILURE() << outside << " was accepted";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, EXIT_FATAL);
-            EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
-        }
+        EXPECT_EQ(testing::endStatus([&] { freshConsole.startTicker(outside, [] {}); }), EXIT_FATAL)
+            << outside << " was accepted";
+        EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
     }
 }
 

@@ -55,19 +55,19 @@ protected:
         terminal->type("x");
         putInitialsPrompt(p, 5, 1, "x");
         ASSERT_NO_FATAL_FAILURE(see(p, "one letter typed"));
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
 
         putInitialsPrompt(p, 8, 2, "");
         ASSERT_NO_FATAL_FAILURE(see(p, "second prompt"));
         terminal->type("a,b");
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
         putInitialsPrompt(p, 8, 2, "a,b");
         p.put(10, 1, "Redo from start", 15, 2);
         p.put(11, 1, "? ", 15, 2);
         p.cursor = Position{11, 3};
         ASSERT_NO_FATAL_FAILURE(see(p, "refused entry"));
         terminal->type("ab");
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
         p.put(11, 3, "ab", 15, 2);
 
         putInitialsPrompt(p, 14, 3, "");
@@ -75,7 +75,7 @@ protected:
         terminal->type("john");
         putInitialsPrompt(p, 14, 3, "john");
         ASSERT_NO_FATAL_FAILURE(see(p, "four letters typed"));
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
     }
 
     // The get-ready screen stays up for a moment only: caught by polling
@@ -88,8 +88,8 @@ protected:
     // The round from the play screen to the scores' first prompt.
     void playRound(const std::vector<Standing>& before) {
         BoardLetters letters;
-        std::string problem = terminal->waitForPicture(
-            [&](const SeenScreen& frame) -> std::optional<Picture> {
+        std::string problem = testing::waitForPicture(
+            *terminal, [&](const SeenScreen& frame) -> std::optional<Picture> {
                 if (letters[0].empty()) {
                     const BoardLetters read = readBoard(frame, 2);
                     if (!fromDistinctDice(read)) return std::nullopt;
@@ -103,8 +103,8 @@ protected:
         const auto started = std::chrono::steady_clock::now();
 
         // The stars come one by one from column 35 leftwards.
-        problem = terminal->waitForPicture(
-            [&](const SeenScreen& frame) -> std::optional<Picture> {
+        problem = testing::waitForPicture(
+            *terminal, [&](const SeenScreen& frame) -> std::optional<Picture> {
                 const int stars = starsIn(frame);
                 if (stars < 3) return std::nullopt;
                 return playScreen(letters, before, stars);
@@ -117,11 +117,11 @@ protected:
         // Thirty ticks of six seconds on a clock twenty times faster: a round
         // still taking minutes would mean the clock's waits are not sped up.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
-        terminal->press("Space");
+        terminal->sendKeys({"Space"});
 
         problem = terminal->waitForPicture(lastBoardScreen(letters), 30s);
         ASSERT_TRUE(problem.empty()) << "last board, the same letters as the play screen:\n" << problem;
-        terminal->press("Space");
+        terminal->sendKeys({"Space"});
     }
 
     // Types `entry` for player `player` and presses Enter.
@@ -131,7 +131,7 @@ protected:
         if (!entry.empty()) terminal->type(entry);
         putScoreLine(p, player, INITIALS[static_cast<std::size_t>(player - 1)], entry);
         ASSERT_NO_FATAL_FAILURE(see(p, ("entry of player " + std::to_string(player)).c_str()));
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
     }
 
     std::string scoreFile() const { return fileBytes(directory.path() / "LEXUMO91.DAT"); }
@@ -144,8 +144,8 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
     if (GetParam().startsSmall) {
         // Too small for the screen: a notice asks for more room while the
         // title waits underneath.
-        ASSERT_TRUE(terminal->waitForText("LEXUMO 91 needs a larger window:")) << terminal->plainText();
-        const SeenScreen small = terminal->frame();
+        ASSERT_TRUE(terminal->waitForText("LEXUMO 91 needs a larger window:")) << terminal->capture();
+        const SeenScreen small = terminal->screen();
         EXPECT_EQ(small.text(9), std::string(14, ' ') + "LEXUMO 91 needs a larger window:" + std::string(14, ' '));
         EXPECT_EQ(small.text(10), std::string(16, ' ') + "at least 40 x 25 characters" + std::string(17, ' '));
         terminal->resize(80, 25);
@@ -165,14 +165,14 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
     scores.cursor = Position{20, 20};
     ASSERT_NO_FATAL_FAILURE(see(scores, "refused score"));
     terminal->type("-3");
-    terminal->press("Enter");
+    terminal->sendKeys({"Enter"});
     scores.put(20, 20, "-3", 15, 12);
     ASSERT_NO_FATAL_FAILURE(enterScore(scores, 3, ""));
 
     const std::vector<Standing> afterOne{{"X  ", " 2.5"}, {"AB ", "-3"}, {"JOH", " 0"}};
     ASSERT_NO_FATAL_FAILURE(see(totalsScreen(afterOne), "totals of round 1"));
     EXPECT_EQ(scoreFile(), "\"X  \",2.5\r\n\"AB \",-3\r\n\"JOH\",0\r\n");
-    terminal->press("Space");
+    terminal->sendKeys({"Space"});
 
     // Round 2 on black after the totals; the totals carry over to the cap.
     ASSERT_NO_FATAL_FAILURE(seeGetReady(0));
@@ -187,7 +187,7 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
     EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"LEXUMO91.DAT"});
 
     terminal->type("q");
-    expectHandedBack(terminal->waitForEnd(), 0, GetParam().startsSmall);
+    expectHandedBack(waitForShellReport(*terminal), 0, GetParam().startsSmall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WholeGame,

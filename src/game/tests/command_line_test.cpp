@@ -2,17 +2,21 @@
 // output and error as a shell would see them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/tests/tmux_session.h"
+#include "console/testing/command.h"
 #include "game/options.h"
 
 namespace lexumo {
 namespace {
 
-tmux::CommandResult runGame(const std::vector<std::string>& arguments) {
+testing::CommandResult runGame(const std::vector<std::string>& arguments) {
     const char* binary = std::getenv("LEXUMO91_BINARY");
     if (binary == nullptr) {
         ADD_FAILURE() << "LEXUMO91_BINARY names no program";
@@ -20,16 +24,16 @@ tmux::CommandResult runGame(const std::vector<std::string>& arguments) {
     }
     std::vector<std::string> argv{binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return tmux::runCommand(argv);
+    return testing::runCommand(argv);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
-    const tmux::CommandResult help = runGame({"--help"});
+    const testing::CommandResult help = runGame({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, helpText());
     EXPECT_EQ(help.errors, "");
 
-    const tmux::CommandResult version = runGame({"--version"});
+    const testing::CommandResult version = runGame({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, versionText());
     EXPECT_EQ(version.errors, "");
@@ -38,7 +42,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
 TEST(CommandLine, AWrongArgumentGivesTheUsageOnStandardErrorAndStatusTwo) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--bogus"}, {"--help=1"}, {"play"}}) {
-        const tmux::CommandResult result = runGame(arguments);
+        const testing::CommandResult result = runGame(arguments);
         EXPECT_EQ(result.status, EXIT_USAGE) << arguments[0];
         EXPECT_EQ(result.output, "") << arguments[0];
         EXPECT_TRUE(result.errors.starts_with("lexumo91: ")) << result.errors;
@@ -49,10 +53,32 @@ TEST(CommandLine, AWrongArgumentGivesTheUsageOnStandardErrorAndStatusTwo) {
 TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
     const char* binary = std::getenv("LEXUMO91_BINARY");
     ASSERT_NE(binary, nullptr);
-    const tmux::CommandResult result =
-        tmux::runCommand({"sh", "-c", "\"$0\" --help >/dev/full", binary});
+    const testing::CommandResult result =
+        testing::runCommand({"sh", "-c", "\"$0\" --help >/dev/full", binary});
     EXPECT_EQ(result.status, EXIT_FAILURE);
     EXPECT_EQ(result.errors, "lexumo91: standard output: No space left on device\n");
+}
+
+// The manual page beside the sources names every option and exit status
+// that --help names, so neither is added to one and forgotten in the other.
+TEST(CommandLine, TheManualPageNamesWhatTheHelpNames) {
+    const std::filesystem::path page =
+        std::filesystem::path(__FILE__).parent_path() / "../../../doc/lexumo91.6";
+    std::ifstream file(page);
+    ASSERT_TRUE(file) << page;
+    std::stringstream manual;
+    manual << file.rdbuf();
+
+    std::istringstream help(helpText());
+    for (std::string line; std::getline(help, line);) {
+        if (line.starts_with("  --")) {
+            const std::string option = line.substr(4, line.find_first_of(" =[", 4) - 4);
+            EXPECT_NE(manual.str().find(".B \\-\\-" + option), std::string::npos) << option;
+        } else if (line.size() > 3 && line.starts_with("  ") && std::isdigit(line[2])) {
+            const std::string status = line.substr(2, line.find(' ', 2) - 2);
+            EXPECT_NE(manual.str().find(".B " + status + "\n"), std::string::npos) << status;
+        }
+    }
 }
 
 }  // namespace

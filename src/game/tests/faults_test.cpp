@@ -74,14 +74,14 @@ protected:
     void start(const std::filesystem::path& directory, int clockSpeed = FAST_CLOCK_SPEED) {
         writeBytes(directory / "LEXUMO91.DAT", EARLIER_STANDINGS);
         terminal = std::make_unique<GameTerminal>(80, 25, directory, clockSpeed);
-        ASSERT_TRUE(terminal->waitForText(doubled("Zelmot"))) << terminal->plainText();
+        ASSERT_TRUE(terminal->waitForText(doubled("Zelmot"))) << terminal->capture();
         game = terminal->gameProcess();
         ASSERT_GT(game, 0);
     }
 
     void expectText(const std::string& text, Milliseconds interval = 10ms) {
         ASSERT_TRUE(terminal->waitForText(text, 30s, interval)) << "waiting for \"" << text << "\":\n"
-                                                                 << terminal->plainText();
+                                                                 << terminal->capture();
     }
 
     // Plays one player "z" from the title on until `stop` is on the screen.
@@ -94,7 +94,7 @@ protected:
         terminal->type("z");
         ASSERT_NO_FATAL_FAILURE(expectText(doubled(" INITIALS OF PLAYER # 1 ? z")));
         if (stop == Stop::Registration) return;
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
         if (stop == Stop::GetReady) {
             // It stays up for a moment only.
             ASSERT_NO_FATAL_FAILURE(expectText(doubled("APPRECIATED"), 1ms));
@@ -109,15 +109,15 @@ protected:
         if (stop == Stop::Play) return;
         ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO SEE LAST BOARD")));
         if (stop == Stop::TimeUp) return;
-        terminal->press("Space");
+        terminal->sendKeys({"Space"});
         ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO ENTER SCORES")));
         if (stop == Stop::LastBoard) return;
-        terminal->press("Space");
+        terminal->sendKeys({"Space"});
         ASSERT_NO_FATAL_FAILURE(expectText("WHAT IS Z  's SCORE THIS ROUND ? "));
         terminal->type("5");
         ASSERT_NO_FATAL_FAILURE(expectText("WHAT IS Z  's SCORE THIS ROUND ? 5"));
         if (stop == Stop::ScoreEntry) return;
-        terminal->press("Enter");
+        terminal->sendKeys({"Enter"});
         ASSERT_NO_FATAL_FAILURE(expectText(doubled("*  TOTAL SCORES  *")));
     }
 
@@ -150,7 +150,7 @@ TEST_P(EndedBySignal, HandsTheTerminalBackWithWholeStandings) {
         start(directory.path(), GetParam().stop == Stop::GetReady ? CLOCK_SPEED : FAST_CLOCK_SPEED));
     ASSERT_NO_FATAL_FAILURE(playUntil(GetParam().stop));
     ASSERT_EQ(kill(game, GetParam().signal), 0);
-    expectHandedBack(terminal->waitForEnd(), 128 + GetParam().signal);
+    expectHandedBack(waitForShellReport(*terminal), 128 + GetParam().signal);
     // The standings are written before the totals screen is drawn.
     expectOnlyScoreFile(directory.path(),
                         GetParam().stop == Stop::Totals ? ROUND_ONE_STANDINGS : EARLIER_STANDINGS);
@@ -197,10 +197,10 @@ TEST_P(TerminalClosed, EndsTheGameWithoutSpinning) {
     ASSERT_NO_FATAL_FAILURE(playUntil(GetParam().stop));
     const double before = processorSeconds(game);
     double used = before;
-    terminal->tmuxRun({GetParam().command});
+    terminal->run({GetParam().command});
 
     std::optional<int> status;
-    const bool ended = GameTerminal::poll(
+    const bool ended = waitUntil(
         [&] {
             int waited = 0;
             rusage usage{};
@@ -239,14 +239,14 @@ TEST_F(Faults, RoundGoesOnThroughAStormOfResizes) {
     ASSERT_NO_FATAL_FAILURE(playUntil(Stop::Play));
     const std::vector<Standing> standings{{"Z  ", " 0"}};
     BoardLetters letters;
-    ASSERT_TRUE(GameTerminal::poll(
+    ASSERT_TRUE(waitUntil(
         [&] {
-            const SeenScreen frame = terminal->frame();
+            const SeenScreen frame = terminal->screen();
             letters = readBoard(frame, 2);
             return fromDistinctDice(letters) && starsIn(frame) >= 1;
         },
         30s, 10ms))
-        << terminal->plainText();
+        << terminal->capture();
 
     const std::pair<int, int> sizes[] = {{100, 30}, {60, 20}, {120, 40}, {81, 26}, {40, 12},
                                          {200, 60}, {79, 25}, {80, 24}, {90, 25}};
@@ -259,15 +259,15 @@ TEST_F(Faults, RoundGoesOnThroughAStormOfResizes) {
     // The same round, the same board, its stars where they belong and more
     // of them coming.
     int stars = 0;
-    std::string problem = terminal->waitForPicture(
-        [&](const SeenScreen& frame) {
+    std::string problem = testing::waitForPicture(
+        *terminal, [&](const SeenScreen& frame) {
             stars = starsIn(frame);
             return std::optional<Picture>(playScreen(letters, standings, stars));
         },
         30s, false);
     ASSERT_TRUE(problem.empty()) << "play screen after the storm:\n" << problem;
-    problem = terminal->waitForPicture(
-        [&](const SeenScreen& frame) -> std::optional<Picture> {
+    problem = testing::waitForPicture(
+        *terminal, [&](const SeenScreen& frame) -> std::optional<Picture> {
             if (starsIn(frame) <= stars) return std::nullopt;
             return playScreen(letters, standings, starsIn(frame));
         },
@@ -275,12 +275,12 @@ TEST_F(Faults, RoundGoesOnThroughAStormOfResizes) {
     ASSERT_TRUE(problem.empty()) << "the next star after the storm:\n" << problem;
     problem = terminal->waitForPicture(timeUpScreen(), 60s);
     ASSERT_TRUE(problem.empty()) << "time's up:\n" << problem;
-    terminal->press("Space");
+    terminal->sendKeys({"Space"});
     problem = terminal->waitForPicture(lastBoardScreen(letters), 30s);
     ASSERT_TRUE(problem.empty()) << "last board:\n" << problem;
 
     ASSERT_EQ(kill(game, SIGTERM), 0);
-    expectHandedBack(terminal->waitForEnd(), 128 + SIGTERM, true);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
     expectOnlyScoreFile(directory.path(), EARLIER_STANDINGS);
 }
 
@@ -330,28 +330,28 @@ TEST_F(Faults, DiskFillingBetweenRoundsEndsWithDiskFull) {
     EXPECT_EQ(fileBytes(disk.path() / "LEXUMO91.DAT"), ROUND_ONE_STANDINGS);
 
     ASSERT_NO_FATAL_FAILURE(disk.fill());
-    terminal->press("Space");
+    terminal->sendKeys({"Space"});
     ASSERT_NO_FATAL_FAILURE(playRoundUntil(Stop::ScoreEntry));
-    terminal->press("Enter");
+    terminal->sendKeys({"Enter"});
 
     // The fatal error report, then any key ends the game. Keys during the
     // report's short pause are discarded, so the key is pressed until the
     // game has ended.
     ASSERT_NO_FATAL_FAILURE(expectText("Hit any key to return to system"));
-    const std::string report = terminal->plainText();
+    const std::string report = terminal->capture();
     const std::string message = "Disk full in module LEXUMO91 at address ";
     const std::size_t at = report.find(message);
     ASSERT_NE(at, std::string::npos) << report;
     const std::string address = report.substr(at + message.size(), 9);
     EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:"), std::string::npos) << address;
     EXPECT_EQ(address.find(':'), 4u) << address;
-    GameTerminal::poll(
+    waitUntil(
         [&] {
-            terminal->press("Space");
+            terminal->sendKeys({"Space"});
             return terminal->waitForText("EXIT=", 300ms, 20ms);
         },
         20s);
-    expectHandedBack(terminal->waitForEnd(), 1);
+    expectHandedBack(waitForShellReport(*terminal), 1);
     EXPECT_EQ(fileBytes(disk.path() / "LEXUMO91.DAT"), ROUND_ONE_STANDINGS);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"LEXUMO91.DAT", "filler"}));
 }

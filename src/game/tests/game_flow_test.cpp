@@ -11,6 +11,8 @@
 #include "board/dice.h"
 #include "board/shuffle.h"
 #include "console/program_end.h"
+#include "console/testing/files.h"
+#include "console/testing/program_end.h"
 #include "game/game_flow.h"
 #include "game_rig.h"
 
@@ -20,6 +22,7 @@ namespace {
 using testing::Answers;
 using testing::F1_KEY;
 using testing::PlayerAtKeyboard;
+using testing::RecordingPlatform;
 using testing::Sight;
 using testing::START_OF_DAY;
 
@@ -74,6 +77,7 @@ std::string screenName(const Screen& screen) {
 std::vector<std::string> screenOrder(const std::vector<Sight>& sights) {
     std::vector<std::string> names;
     for (const Sight& sight : sights) {
+        if (sight.bell) continue;  // the waits only
         const std::string name = screenName(sight.screen);
         if (names.empty() || names.back() != name) names.push_back(name);
     }
@@ -86,6 +90,7 @@ std::vector<const Sight*> playScreens(const std::vector<Sight>& sights) {
     std::vector<const Sight*> found;
     std::string previous;
     for (const Sight& sight : sights) {
+        if (sight.bell) continue;  // the waits only
         const std::string name = screenName(sight.screen);
         if (name == "play" && previous != "play") found.push_back(&sight);
         previous = name;
@@ -127,11 +132,6 @@ std::vector<BoardLetters> expectedBoards(int startKeyCode, const std::vector<Dur
     return boards;
 }
 
-std::string fileBytes(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct GameRun {
     int status = -1;
     std::vector<Sight> sights;
@@ -139,16 +139,13 @@ struct GameRun {
 };
 
 GameRun playGame(const Answers& answers) {
-    PlayerAtKeyboard platform(START_OF_DAY, answers.keys);
+    RecordingPlatform platform(START_OF_DAY);
+    PlayerAtKeyboard player(platform, answers.keys);
     Console console(platform);
     GameRun run;
-    try {
-        runGame(console);
-    } catch (const ProgramEnd& end) {
-        run.status = end.status;
-    }
+    run.status = testing::endStatus([&] { runGame(console); }).value_or(-1);
     run.sights = platform.sights();
-    run.answersLeft = platform.answersLeft();
+    run.answersLeft = player.answersLeft();
     return run;
 }
 
@@ -171,6 +168,7 @@ TEST_F(GameFlow, TitleAndRegistrationComeOnceAndEveryRoundIsAnnouncedByGetReady)
 
     std::vector<int> getReadyBackgrounds;
     for (const Sight& sight : run.sights) {
+        if (sight.bell) continue;  // the waits only
         if (screenName(sight.screen) == "get ready") getReadyBackgrounds.push_back(sight.screen.at(1, 1).bg);
     }
     ASSERT_FALSE(getReadyBackgrounds.empty());
@@ -210,7 +208,7 @@ TEST_F(GameFlow, TotalsCarryOverFromRoundToRound) {
     const GameRun run = playGame(answers);
 
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(fileBytes("LEXUMO91.DAT"), "\"ABC\",42\r\n\"XY \",2.5\r\n");
+    EXPECT_EQ(testing::fileBytes("LEXUMO91.DAT"), "\"ABC\",42\r\n\"XY \",2.5\r\n");
     const std::vector<const Sight*> plays = playScreens(run.sights);
     ASSERT_EQ(plays.size(), 2u);
     const std::string secondPanel = screenText(plays[1]->screen);
@@ -246,7 +244,8 @@ TEST_F(GameFlow, OnePlayerLeavesTheOtherSlotsUnregistered) {
     Answers answers = opening("A", {"xy"});
     roundKeys(answers, {"7"}, "N");
     roundKeys(answers, {"3"}, "q");
-    PlayerAtKeyboard platform(START_OF_DAY, answers.keys);
+    RecordingPlatform platform(START_OF_DAY);
+    PlayerAtKeyboard player(platform, answers.keys);
     Console console(platform);
     GameRecords game;
 
@@ -266,12 +265,7 @@ TEST_F(GameFlow, OnePlayerLeavesTheOtherSlotsUnregistered) {
         EXPECT_EQ(game.roster.slot(i).total, 0.0f);
     }
 
-    try {
-        playRound(console, game);
-        ADD_FAILURE() << "the game went on after q";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_EQ(testing::endStatus([&] { playRound(console, game); }), 0) << "the game went on after q";
     EXPECT_EQ(game.roster.slot(1).total, 10.0f);
     EXPECT_EQ(game.roster.count, 1);
 }

@@ -4,6 +4,7 @@
 // board read back from a frame.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -24,7 +24,11 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/files.h"
+#include "console/testing/keys.h"
+#include "console/testing/program_end.h"
+#include "console/testing/recording_platform.h"
+#include "console/testing/scratch_directory.h"
 #include "console/time_of_day.h"
 #include "game/game_flow.h"
 #include "game/records.h"
@@ -33,17 +37,12 @@
 namespace lexumo {
 namespace {
 
+using testing::BREAK_KEY;
+
 constexpr std::size_t KEYS_PER_GAME = 2500;
 constexpr std::size_t WAIT_LIMIT = 100000;      // far more than the keys can need
 constexpr std::size_t CLOCK_READ_LIMIT = 1000000;  // a loop that never waits
 constexpr int DEFAULT_GAMES = 24;
-
-const std::string BREAK_KEY = "\x03";
-
-// A game that neither ends nor waits for its keys to run out.
-struct Hang : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Keys as a careless player, a cat on the keyboard and a paste deliver them.
 class KeyMonkey {
@@ -127,11 +126,6 @@ private:
     std::mt19937 random_;
 };
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 bool allDigits(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -179,48 +173,39 @@ std::string scoreFileFault(const std::string& text) {
 // The headless platform with the monkey at the keyboard: whenever the game
 // waits for keys alone it gets a burst, and now and then keys come while it
 // waits for the clock. Every wait checks the cursor and any new score file.
-class MonkeyAtKeyboard final : public Platform {
+class MonkeyAtKeyboard {
 public:
     MonkeyAtKeyboard(std::uint32_t seed, std::optional<std::size_t> breakAfter)
-        : monkey_(seed),
-          inner_(monkey_.between(0, HUNDREDTHS_PER_DAY - 1)),
-          breakAfter_(breakAfter) {}
-
-    Instant now() override {
-        if (++clockReads_ > CLOCK_READ_LIMIT)
-            throw Hang("the game spins without waiting");
-        return inner_.now();
+        : monkey_(seed), platform_(monkey_.between(0, HUNDREDTHS_PER_DAY - 1)), breakAfter_(breakAfter) {
+        platform_.keepSights(false);
+        platform_.limitWaits(WAIT_LIMIT);
+        platform_.limitClockReadsBetweenWaits(CLOCK_READ_LIMIT);
+        platform_.beforeEachWait([this](const View& view, std::optional<Instant> deadline) {
+            checkCursor(view);
+            checkScoreFile();
+            countRound(view.screen);
+            if (!deadline)
+                typeBurst(monkey_.burst());
+            else if (monkey_.chance(2))
+                typeBurst(monkey_.typedAhead());
+        });
     }
-    int hundredthsSinceMidnight() override { return inner_.hundredthsSinceMidnight(); }
-    void show(const View& view) override { inner_.show(view); }
-    void bell() override { inner_.bell(); }
+    MonkeyAtKeyboard(const MonkeyAtKeyboard&) = delete;
+    MonkeyAtKeyboard& operator=(const MonkeyAtKeyboard&) = delete;
 
-    void wait(const View& view, std::optional<Instant> deadline,
-              std::vector<std::string>& keys) override {
-        if (++waits_ > WAIT_LIMIT) throw Hang("the game never ends: too many waits");
-        clockReads_ = 0;
-        checkCursor(view);
-        checkScoreFile();
-        countRound(view.screen);
-        if (!deadline)
-            typeBurst(monkey_.burst());
-        else if (monkey_.chance(2))
-            typeBurst(monkey_.typedAhead());
-        inner_.wait(view, deadline, keys);
-    }
-
+    testing::RecordingPlatform& platform() { return platform_; }
     const std::vector<std::string>& faults() const { return faults_; }
     std::size_t keysTyped() const { return typed_; }
     std::size_t scoreFiles() const { return scoreFiles_; }
     int rounds() const { return rounds_; }
-    Duration elapsed() const { return inner_.elapsed(); }
+    Duration elapsed() const { return platform_.elapsed(); }
 
 private:
     void typeBurst(const std::vector<std::string>& keys) {
         for (const std::string& key : keys) {
             if (typed_ >= KEYS_PER_GAME) return;
-            inner_.typeKey(key);
-            if (++typed_ == breakAfter_) inner_.typeKey(BREAK_KEY);
+            platform_.typeKey(key);
+            if (++typed_ == breakAfter_) platform_.typeKey(BREAK_KEY);
         }
     }
 
@@ -235,7 +220,7 @@ private:
     // Every new score file must be well formed and list the same players.
     void checkScoreFile() {
         if (!std::filesystem::exists(SCORE_FILE_NAME)) return;
-        const std::string text = fileText(SCORE_FILE_NAME);
+        const std::string text = testing::fileBytes(SCORE_FILE_NAME);
         if (text == lastScoreFile_) return;
         lastScoreFile_ = text;
         ++scoreFiles_;
@@ -262,11 +247,9 @@ private:
     }
 
     KeyMonkey monkey_;
-    HeadlessPlatform inner_;
+    testing::RecordingPlatform platform_;
     std::optional<std::size_t> breakAfter_;
     std::size_t typed_ = 0;
-    std::size_t waits_ = 0;
-    std::size_t clockReads_ = 0;
     std::size_t scoreFiles_ = 0;
     int rounds_ = 0;
     bool onTotals_ = false;
@@ -283,20 +266,18 @@ int environmentNumber(const char* name, int otherwise) {
 class Monkey : public testing::InScratchDirectory {
 protected:
     // Plays one game; the exit status, or nothing when the keys ran out.
-    std::optional<int> play(MonkeyAtKeyboard& platform) {
+    std::optional<int> play(MonkeyAtKeyboard& monkey) {
         std::filesystem::remove(SCORE_FILE_NAME);
-        Console console(platform);
+        Console console(monkey.platform());
+        std::optional<int> status;
         try {
-            runGame(console);
-        } catch (const ProgramEnd& end) {
-            width_ = console.width();
-            return end.status;
+            status = testing::endStatus([&] { runGame(console); });
         } catch (const ScriptEnded&) {
-        } catch (const Hang& hang) {
-            ADD_FAILURE() << hang.what();
+        } catch (const testing::Spinning& spinning) {
+            ADD_FAILURE() << spinning.what();
         }
         width_ = console.width();
-        return std::nullopt;
+        return status;
     }
 
     int width_ = 0;
@@ -352,7 +333,7 @@ TEST_F(Monkey, TotalsStayNumbersAtTheEdgeOfSinglePrecision) {
     platform.type(" 1ABC\r" "ab-3.4E38\rx" "ab-3.4E38\rq");
     Console console(platform);
     EXPECT_THROW(runGame(console), ProgramEnd);
-    EXPECT_EQ(scoreFileFault(fileText(SCORE_FILE_NAME)), "");
+    EXPECT_EQ(scoreFileFault(testing::fileBytes(SCORE_FILE_NAME)), "");
 }
 
 }  // namespace

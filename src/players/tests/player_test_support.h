@@ -6,16 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
 #include "console/screen.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/files.h"
+#include "console/testing/scratch_directory.h"
+#include "console/testing/screen_text.h"
 #include "players/roster.h"
 
 namespace lexumo::testing {
@@ -25,18 +24,6 @@ struct Rig {
     HeadlessPlatform platform;
     Console console{platform};
 };
-
-// `length` cells of `row` from `column`, as text.
-inline std::string cellsText(const Screen& screen, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) text += static_cast<char>(screen.at(row, c).ch);
-    return text;
-}
-
-// The visible row, `screen.width` characters.
-inline std::string rowText(const Screen& screen, int row) {
-    return cellsText(screen, row, 1, screen.width);
-}
 
 // `text` followed by blanks up to `width`.
 inline std::string padded(std::string text, int width) {
@@ -78,19 +65,6 @@ inline PlayerRoster rosterOf(const std::vector<std::pair<std::string, float>>& p
         roster.slot(i).total = players[static_cast<std::size_t>(i - 1)].second;
     }
     return roster;
-}
-
-inline std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::set<std::string> entriesOf(const std::filesystem::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 // Runs each test in a scratch working directory with umask 022, so the

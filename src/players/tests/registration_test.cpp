@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "player_test_support.h"
+#include "console/testing/keys.h"
 
 namespace lexumo {
 namespace {
+
+using testing::F1_KEY;
 
 using testing::cellsText;
 using testing::coloursAre;
 using testing::padded;
 using testing::rowText;
 
-const std::string F1 = std::string("\0;", 2);
 
 // The registration run to its end with `keys` typed one by one.
 struct Registration : testing::Rig {
@@ -59,7 +61,7 @@ TEST(RegistrationCount, OnlyTheKeysOneToSevenAreTaken) {
 
 TEST(RegistrationCount, EveryOtherKeyRedrawsTheCountScreen) {
     const Registration plain(std::vector<std::string>{"2"} + entry("ab") + entry("cd"));
-    for (const std::string& key : std::vector<std::string>{"0", "8", "9", "a", "\r", "\x1b", " ", F1}) {
+    for (const std::string& key : std::vector<std::string>{"0", "8", "9", "a", "\r", "\x1b", " ", F1_KEY}) {
         SCOPED_TRACE("key of " + std::to_string(key.size()) + " characters, first code " +
                      std::to_string(static_cast<unsigned char>(key[0])));
         const Registration run(std::vector<std::string>{key, key, "2"} + entry("ab") + entry("cd"));

@@ -16,17 +16,20 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "console/program_end.h"
+#include "console/testing/program_end.h"
 #include "player_test_support.h"
 
 namespace lexumo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::entriesOf;
+using testing::namesIn;
 using testing::fileBytes;
 using testing::rosterOf;
 
@@ -68,12 +71,9 @@ Outcome writeReporting(const PlayerRoster& roster) {
     testing::Rig rig;
     rig.console.moveCursor(MESSAGE_ROW - 1, 1);
     rig.platform.typeAt(std::chrono::seconds(5), "x");
-    try {
-        writeScoreFile(rig.console, roster);
-    } catch (const ProgramEnd& end) {
-        return {end.status, testing::rowText(rig.console.screen(), MESSAGE_ROW)};
-    }
-    return {};
+    const std::optional<int> status = testing::endStatus([&] { writeScoreFile(rig.console, roster); });
+    if (!status) return {};
+    return {*status, testing::rowText(rig.console.screen(), MESSAGE_ROW)};
 }
 
 // Runs `body` in a child process, which reports its outcome through a pipe.
@@ -139,7 +139,7 @@ protected:
     void expectPreviousWhole(const fs::path& where, std::set<std::string> others = {}) {
         EXPECT_EQ(fileBytes(where / SCORE_FILE_NAME), scoreFileText(PREVIOUS));
         others.insert(SCORE_FILE_NAME);
-        EXPECT_EQ(entriesOf(where), others);
+        EXPECT_EQ(namesIn(where), std::vector<std::string>(others.begin(), others.end()));
     }
 };
 
@@ -150,7 +150,7 @@ TEST_F(ScoreFile, HoldsTheStandingsAndLeavesTheScreenAlone) {
     const Screen before = rig.console.screen();
     writeScoreFile(rig.console, PREVIOUS);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(PREVIOUS));
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
     EXPECT_EQ(rig.console.screen(), before);
     EXPECT_EQ(rig.console.cursorRow(), 7);
     EXPECT_EQ(rig.console.cursorColumn(), 9);
@@ -164,7 +164,7 @@ TEST_F(ScoreFile, ASecondRunWithFewerPlayersReplacesTheFileWhole) {
     const PlayerRoster fewer = rosterOf({{"Z  ", 1}});
     EXPECT_EQ(writeReporting(fewer).status, NOT_ENDED);
     EXPECT_EQ(fileBytes(SCORE_FILE_NAME), "\"Z  \",1\r\n");
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 TEST_F(ScoreFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
@@ -182,7 +182,7 @@ TEST_F(ScoreFile, ADirectoryOfThatNameIsRefused) {
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
     EXPECT_TRUE(fs::is_directory(SCORE_FILE_NAME));
     EXPECT_EQ(fileBytes(fs::path(SCORE_FILE_NAME) / "inside"), "kept");
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{SCORE_FILE_NAME});
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 constexpr uid_t NOBODY = 65534;
@@ -213,7 +213,7 @@ TEST_F(ScoreFile, ARemovedWorkingDirectoryIsNotFound) {
     fs::current_path("gone");
     fs::remove(directory() / "gone");
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path not found"));
-    EXPECT_EQ(entriesOf(directory()), std::set<std::string>{});
+    EXPECT_TRUE(namesIn(directory()).empty());
 }
 
 // Whichever of its files the write would open first goes over the limit.
@@ -370,7 +370,7 @@ TEST_F(ScoreFileOnASmallDisk, AFailedFirstWriteLeavesNoFileBehind) {
     // Room for the new file, none for the one written in its place.
     if (!mountSmallDisk("nr_inodes=2,mode=0700")) GTEST_SKIP() << refusal();
     EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
-    EXPECT_EQ(entriesOf(disk()), std::set<std::string>{});
+    EXPECT_TRUE(namesIn(disk()).empty());
 }
 
 }  // namespace

@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "console/testing/keys.h"
+#include "console/testing/program_end.h"
 #include "player_test_support.h"
 #include "players/score_file.h"
 
 namespace lexumo {
 namespace {
 
+using testing::F1_KEY;
+
 using testing::cellsText;
 using testing::coloursAre;
 using testing::padded;
 using testing::rowText;
 
-const std::string F1 = std::string("\0;", 2);
 
 BlockArt starArt() {
     BlockArt art;
@@ -174,19 +177,14 @@ TEST_F(ScoreRound, QuitKeysEndTheProgramWithStatusZero) {
         SCOPED_TRACE(quit);
         roster = testing::rosterOf({{"ABC", 0}});
         type(std::string("5\r") + quit);
-        try {
-            run();
-            ADD_FAILURE() << "the round returned";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, 0);
-        }
+        EXPECT_EQ(testing::endStatus([&] { run(); }), 0) << "the round returned";
         EXPECT_EQ(testing::fileBytes(SCORE_FILE_NAME), "\"ABC\",5\r\n");
         rig.console.setTextWidth(NARROW_COLUMNS);
     }
 }
 
 TEST_F(ScoreRound, AnyOtherKeyPlaysOnOnAClearedBlackScreen) {
-    for (const std::string& key : std::vector<std::string>{"x", "\r", "\x1b", " ", "1", F1}) {
+    for (const std::string& key : std::vector<std::string>{"x", "\r", "\x1b", " ", "1", F1_KEY}) {
         SCOPED_TRACE("key code " + std::to_string(static_cast<unsigned char>(key[0])));
         roster = testing::rosterOf({{"ABC", 0}});
         rig.platform.type("3\r");

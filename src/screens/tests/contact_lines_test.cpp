@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/tests/scratch_directory.h"
+#include "console/testing/scratch_directory.h"
 
 namespace lexumo {
 namespace {

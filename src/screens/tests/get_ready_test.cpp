@@ -12,6 +12,7 @@ namespace lexumo {
 namespace {
 
 using testing::cellsText;
+using testing::RecordingPlatform;
 using testing::ScreenRig;
 using namespace std::chrono_literals;
 
@@ -90,13 +91,13 @@ TEST(GetReady, LooksTheSameOnEveryCallersBackground) {
 
 TEST(GetReady, PauseRunsItsFullLengthReadingNoKeyAndDrawingNothing) {
     ScreenRig rig;
-    HeadlessPlatform& headless = rig.platform.headless();
+    RecordingPlatform& headless = rig.platform;
     headless.typeKey("Y");
     rig.console.idle();
     headless.typeAt(500ms, "X");
     headless.typeAt(3s, "Z");
     rig.console.clearScreen();
-    const std::size_t waitsBefore = rig.platform.screensAtWaits().size();
+    const std::size_t waitsBefore = rig.platform.sights().size();
 
     showGetReady(rig.console);
 
@@ -105,10 +106,10 @@ TEST(GetReady, PauseRunsItsFullLengthReadingNoKeyAndDrawingNothing) {
     EXPECT_EQ(rig.console.pollKey(), "Y");
     EXPECT_EQ(rig.console.pollKey(), "X");
     EXPECT_EQ(headless.keysPending(), 1u);
-    const std::vector<Screen>& waits = rig.platform.screensAtWaits();
+    const std::vector<testing::Sight>& waits = rig.platform.sights();
     ASSERT_GT(waits.size(), waitsBefore);
     for (std::size_t i = waitsBefore; i < waits.size(); ++i) {
-        EXPECT_TRUE(waits[i] == rig.console.screen()) << "wait " << i << " showed another screen";
+        EXPECT_TRUE(waits[i].screen == rig.console.screen()) << "wait " << i << " showed another screen";
     }
 }
 

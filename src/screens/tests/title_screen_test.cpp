@@ -6,11 +6,13 @@
 #include "screen_rig.h"
 #include "screens/block_art.h"
 #include "screens/title_screen.h"
+#include "console/testing/keys.h"
 
 namespace lexumo {
 namespace {
 
 using testing::cellsText;
+using testing::F1_KEY;
 using testing::ScreenRig;
 using namespace std::chrono_literals;
 
@@ -88,12 +90,9 @@ const std::vector<FrameRow> FRAME = {
     {22, ROW_2, "y"},
 };
 
-const std::string F1_KEY("\0\x3b", 2);
-
 struct TitleRig : ScreenRig {
     BlockArt art;
     TitleRig() { buildBlockArt(art); }
-    HeadlessPlatform& headless() { return platform.headless(); }
 };
 
 ::testing::AssertionResult blankIn7On0(const Screen& screen, int row, int first, int last) {
@@ -110,7 +109,7 @@ struct TitleRig : ScreenRig {
 
 TEST(TitleScreen, FrameRowsFollowTheTable) {
     TitleRig rig;
-    rig.headless().type("A");
+    rig.platform.type("A");
     showTitleScreen(rig.console, rig.art);
     const Screen& screen = rig.console.screen();
 
@@ -127,7 +126,7 @@ TEST(TitleScreen, FrameRowsFollowTheTable) {
 
 TEST(TitleScreen, NothingOutsideTheFrameButThePrompt) {
     TitleRig rig;
-    rig.headless().type("A");
+    rig.platform.type("A");
     showTitleScreen(rig.console, rig.art);
     const Screen& screen = rig.console.screen();
 
@@ -165,28 +164,28 @@ TEST(TitleScreen, AWaitingKeyEndsTheWaitAtOnceAndGivesItsCode) {
         rig.console.seedRandom(45296.78);
         Generator expected = rig.console.generator();
         expected.nextRandom();
-        rig.headless().typeKey(c.key);
+        rig.platform.typeKey(c.key);
         rig.console.idle();
         ASSERT_EQ(rig.console.keysWaiting(), 1u);
 
         EXPECT_EQ(showTitleScreen(rig.console, rig.art), c.code);
         EXPECT_EQ(rig.console.generator().state(), expected.state());
         EXPECT_EQ(rig.console.keysWaiting(), 0u);
-        EXPECT_EQ(rig.headless().elapsed(), Duration::zero());
+        EXPECT_EQ(rig.platform.elapsed(), Duration::zero());
     }
 }
 
 TEST(TitleScreen, WaitsForTheFirstKeyWithoutDrawingAndKeepsTheNext) {
     TitleRig rig;
-    rig.headless().typeAt(5s, "x");
-    rig.headless().typeAt(5s, "y");
+    rig.platform.typeAt(5s, "x");
+    rig.platform.typeAt(5s, "y");
 
     EXPECT_EQ(showTitleScreen(rig.console, rig.art), 'x');
-    EXPECT_EQ(rig.headless().elapsed(), 5s);
+    EXPECT_EQ(rig.platform.elapsed(), 5s);
     EXPECT_EQ(rig.console.pollKey(), "y");
-    ASSERT_FALSE(rig.platform.screensAtWaits().empty());
-    for (const Screen& shown : rig.platform.screensAtWaits()) {
-        EXPECT_TRUE(shown == rig.console.screen()) << "a wait showed another screen";
+    ASSERT_FALSE(rig.platform.sights().empty());
+    for (const testing::Sight& sight : rig.platform.sights()) {
+        EXPECT_TRUE(sight.screen == rig.console.screen()) << "a wait showed another screen";
     }
 }
 
@@ -212,7 +211,7 @@ TEST(TitleScreen, DrawsItsOneNumberOnTheClearedScreenBeforeTheFrame) {
     rig.console.putText("left over");
     WatchedDraws draws(rig.console);
     rig.console.useRandom(draws);
-    rig.headless().type("A");
+    rig.platform.type("A");
     showTitleScreen(rig.console, rig.art);
 
     ASSERT_EQ(draws.screens.size(), 1u);

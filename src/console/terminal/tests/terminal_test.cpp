@@ -21,25 +21,23 @@
 
 #include "console/terminal/terminal.h"
 #include "console/terminal_picture.h"
-#include "console/tests/tmux_session.h"
+#include "console/testing/command.h"
+#include "console/testing/shell_report.h"
+#include "console/testing/tmux_session.h"
+#include "console/testing/wait.h"
 
 namespace lexumo {
 namespace {
 
-using tmux::Session;
-using tmux::StyledRows;
+using testing::SeenCell;
+using testing::SeenScreen;
+using testing::TmuxSession;
+using testing::waitUntil;
 
 std::string demoPath() {
     const char* path = std::getenv("LEXUMO91_TERMINAL_DEMO");
     return path ? path : "";
 }
-
-// Runs the program given as arguments, then reports its status and whether
-// the terminal modes came back as they were, and stays for the reading.
-const std::string REPORTING_SHELL =
-    R"(before=$(stty -g); "$@"; status=$?; after=$(stty -g); )"
-    R"(if [ "$before" = "$after" ]; then tty=same; else tty=changed; fi; )"
-    R"(echo "demo ended: status $status, tty $tty"; exec sleep 600)";
 
 // A 40-column line of text as a doubled screen shows it.
 std::string doubled(const std::string& text) {
@@ -49,18 +47,6 @@ std::string doubled(const std::string& text) {
         wide += ' ';
     }
     return wide;
-}
-
-std::string cellsText(const StyledRows& rows, int row, int column, int count) {
-    std::string text;
-    for (int i = column; i < column + count; ++i) {
-        text += rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(i)).text;
-    }
-    return text;
-}
-
-const tmux::StyledCell& cellAt(const StyledRows& rows, int row, int column) {
-    return rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
 }
 
 std::string indexed(const char* plane, int colour) {
@@ -78,17 +64,17 @@ protected:
     // The demo on a terminal of type `type`, up once its title shows.
     void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color",
                const std::string& locale = "C.UTF-8") {
-        session = std::make_unique<Session>(
-            columns, rows,
-            std::vector<std::string>{"env", "TERM=" + type, "LC_ALL=" + locale, "sh", "-c",
-                                     REPORTING_SHELL, "sh", demoPath()});
+        std::vector<std::string> command{"env", "TERM=" + type, "LC_ALL=" + locale};
+        const std::vector<std::string> shell = testing::reportingShell(".", {demoPath()});
+        command.insert(command.end(), shell.begin(), shell.end());
+        session = std::make_unique<TmuxSession>(columns, rows, command);
         ASSERT_TRUE(session->waitForText(doubled("TERMINAL TEST"))) << session->capture();
     }
 
     // Types `key` and waits until row 20 shows the key's codes.
     void expectKeyCodes(const std::string& key, const std::string& codes) {
         session->sendKeys({key});
-        EXPECT_TRUE(Session::waitUntil([&] { return session->row(19).starts_with(doubled("KEY " + codes + " ")); }))
+        EXPECT_TRUE(waitUntil([&] { return session->row(19).starts_with(doubled("KEY " + codes + " ")); }))
             << key << " gives " << session->row(19);
     }
 
@@ -102,25 +88,23 @@ protected:
     }
 
     void expectEndedAndRestored(int status) {
-        EXPECT_TRUE(session->waitForText("demo ended: status " + std::to_string(status) + ", tty same"))
-            << session->capture();
-        EXPECT_EQ(session->display("#{cursor_flag} #{alternate_on}"), "1 0");
+        testing::expectHandedBack(testing::waitForShellReport(*session), status);
     }
 
-    std::unique_ptr<Session> session;
+    std::unique_ptr<TmuxSession> session;
 };
 
 TEST_F(RealTerminal, DrawsGlyphsInDoubledCells) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const StyledRows rows = session->styledCells();
-    EXPECT_EQ(cellsText(rows, 2, 2, 8), "░░▒▒▓▓██");
-    EXPECT_EQ(cellsText(rows, 3, 2, 10), "╔═══════╗ ");
-    EXPECT_EQ(cellsText(rows, 4, 2, 10), "║   X   ║ ");
-    EXPECT_EQ(cellsText(rows, 5, 2, 10), "╚═══════╝ ");
-    EXPECT_EQ(cellsText(rows, 3, 18, 6), "┌───┐ ");
-    EXPECT_EQ(cellsText(rows, 4, 18, 6), "│   │ ");
-    EXPECT_EQ(cellsText(rows, 5, 18, 6), "└───┘ ");
-    EXPECT_EQ(cellsText(rows, 8, 2, 4), "é é ");
+    const SeenScreen rows = session->screen();
+    EXPECT_EQ(rows.text(2, 2, 8), "░░▒▒▓▓██");
+    EXPECT_EQ(rows.text(3, 2, 10), "╔═══════╗ ");
+    EXPECT_EQ(rows.text(4, 2, 10), "║   X   ║ ");
+    EXPECT_EQ(rows.text(5, 2, 10), "╚═══════╝ ");
+    EXPECT_EQ(rows.text(3, 18, 6), "┌───┐ ");
+    EXPECT_EQ(rows.text(4, 18, 6), "│   │ ");
+    EXPECT_EQ(rows.text(5, 18, 6), "└───┘ ");
+    EXPECT_EQ(rows.text(8, 2, 4), "é é ");
     EXPECT_EQ(session->display("#{cursor_flag}"), "0");
 }
 
@@ -137,47 +121,47 @@ TEST_F(RealTerminal, DrawsLineGlyphsFromTheLineDrawingSetWithoutUtf8) {
 
 TEST_F(RealTerminal, ShowsThePaletteAsCloseVgaColoursIn256Colours) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const StyledRows rows = session->styledCells();
-    EXPECT_EQ(cellAt(rows, 0, 0).fg, indexed("38", 227));  // yellow
-    EXPECT_EQ(cellAt(rows, 0, 0).bg, indexed("48", 19));   // on blue
-    EXPECT_EQ(cellAt(rows, 3, 2).fg, indexed("38", 231));  // white
-    EXPECT_EQ(cellAt(rows, 3, 2).bg, indexed("48", 124));  // on red
-    EXPECT_EQ(cellAt(rows, 11, 2).fg, indexed("38", 130)); // brown
+    const SeenScreen rows = session->screen();
+    EXPECT_EQ(rows.at(0, 0).fg, indexed("38", 227));  // yellow
+    EXPECT_EQ(rows.at(0, 0).bg, indexed("48", 19));   // on blue
+    EXPECT_EQ(rows.at(3, 2).fg, indexed("38", 231));  // white
+    EXPECT_EQ(rows.at(3, 2).bg, indexed("48", 124));  // on red
+    EXPECT_EQ(rows.at(11, 2).fg, indexed("38", 130)); // brown
     for (int colour = 0; colour < 16; ++colour) {
         for (int half = 0; half < 2; ++half) {
-            const tmux::StyledCell& cell = cellAt(rows, 7, 2 + 2 * colour + half);
-            EXPECT_EQ(cell.text, "█") << colour;
+            const SeenCell& cell = rows.at(7, 2 + 2 * colour + half);
+            EXPECT_EQ(cell.glyph, "█") << colour;
             EXPECT_EQ(cell.fg, indexed("38", VGA_IN_256_COLOURS[colour])) << colour;
             EXPECT_FALSE(cell.bold) << colour;
         }
     }
     for (int colour = 0; colour < 8; ++colour) {
-        EXPECT_EQ(cellAt(rows, 8, 2 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
-        EXPECT_EQ(cellAt(rows, 8, 3 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
+        EXPECT_EQ(rows.at(8, 2 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
+        EXPECT_EQ(rows.at(8, 3 + 2 * colour).bg, indexed("48", VGA_IN_256_COLOURS[colour])) << colour;
     }
 }
 
 TEST_F(RealTerminal, ShowsBrightColoursBoldInEightColours) {
     ASSERT_NO_FATAL_FAILURE(start(80, 25, "screen"));
-    const StyledRows rows = session->styledCells();
-    EXPECT_EQ(cellAt(rows, 0, 0).fg, "33");
-    EXPECT_TRUE(cellAt(rows, 0, 0).bold);
-    EXPECT_EQ(cellAt(rows, 0, 0).bg, "44");
+    const SeenScreen rows = session->screen();
+    EXPECT_EQ(rows.at(0, 0).fg, "33");
+    EXPECT_TRUE(rows.at(0, 0).bold);
+    EXPECT_EQ(rows.at(0, 0).bg, "44");
     for (int colour = 0; colour < 16; ++colour) {
-        const tmux::StyledCell& cell = cellAt(rows, 7, 2 + 2 * colour);
+        const SeenCell& cell = rows.at(7, 2 + 2 * colour);
         EXPECT_EQ(cell.fg, "3" + std::to_string(ANSI_COLOURS[colour % 8])) << colour;
         EXPECT_EQ(cell.bold, colour >= 8) << colour;
     }
-    EXPECT_EQ(cellAt(rows, 8, 2 + 2 * 6).bg, "43");  // brown's base colour
+    EXPECT_EQ(rows.at(8, 2 + 2 * 6).bg, "43");  // brown's base colour
 }
 
 TEST_F(RealTerminal, BlinksBlinkingCellsItself) {
     ASSERT_NO_FATAL_FAILURE(start());
-    auto blinkCell = [&] { return cellsText(session->styledCells(), 9, 2, 2); };
-    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "* "; }));
-    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "  "; }));
-    EXPECT_TRUE(Session::waitUntil([&] { return blinkCell() == "* "; }));
-    EXPECT_EQ(cellsText(session->styledCells(), 9, 6, 2), "B ");
+    auto blinkCell = [&] { return session->screen().text(9, 2, 2); };
+    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; }));
+    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_EQ(session->screen().text(9, 6, 2), "B ");
 }
 
 struct KeyCodes {
@@ -201,10 +185,10 @@ TEST_F(RealTerminal, ShowsTheCursorOnlyWhenAsked) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(session->display("#{cursor_flag}"), "0");
     session->sendKeys({"c"});
-    EXPECT_TRUE(Session::waitUntil([&] { return session->display("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 18 19"; }))
+    EXPECT_TRUE(waitUntil([&] { return session->display("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 18 19"; }))
         << session->display("#{cursor_flag} #{cursor_x} #{cursor_y}");
     session->sendKeys({"c"});
-    EXPECT_TRUE(Session::waitUntil([&] { return session->display("#{cursor_flag}") == "0"; }));
+    EXPECT_TRUE(waitUntil([&] { return session->display("#{cursor_flag}") == "0"; }));
 }
 
 TEST_F(RealTerminal, MapsEightyColumnsOneToOne) {
@@ -212,22 +196,22 @@ TEST_F(RealTerminal, MapsEightyColumnsOneToOne) {
     session->sendKeys({"w"});
     ASSERT_TRUE(session->waitForText("80 COLUMNS"));
     EXPECT_TRUE(session->row(0).starts_with("80 COLUMNS "));
-    EXPECT_EQ(cellsText(session->styledCells(), 2, 1, 7), "░▒▓█╔═╗");
+    EXPECT_EQ(session->screen().text(2, 1, 7), "░▒▓█╔═╗");
 }
 
 TEST_F(RealTerminal, CentresTheScreenInTheBorderColour) {
     ASSERT_NO_FATAL_FAILURE(start());
     session->resize(120, 40);
     const std::string title = std::string(20, ' ') + doubled("        LEXUMO 91 TERMINAL TEST         ");
-    ASSERT_TRUE(Session::waitUntil([&] { return session->row(7).starts_with(title); })) << session->capture();
-    const StyledRows rows = session->styledCells();
+    ASSERT_TRUE(waitUntil([&] { return session->row(7).starts_with(title); })) << session->capture();
+    const SeenScreen rows = session->screen();
     const std::string border = indexed("48", VGA_IN_256_COLOURS[4]);
     const std::pair<int, int> margin[] = {{0, 0}, {6, 119}, {7, 0}, {7, 19}, {7, 100}, {32, 60}, {39, 119}};
     for (const auto& [row, column] : margin) {
-        EXPECT_EQ(cellAt(rows, row, column).bg, border) << row << "," << column;
+        EXPECT_EQ(rows.at(row, column).bg, border) << row << "," << column;
     }
-    EXPECT_EQ(cellAt(rows, 7, 20).bg, indexed("48", 19));
-    EXPECT_EQ(cellsText(rows, 9, 22, 8), "░░▒▒▓▓██");
+    EXPECT_EQ(rows.at(7, 20).bg, indexed("48", 19));
+    EXPECT_EQ(rows.text(9, 22, 8), "░░▒▒▓▓██");
 }
 
 TEST_F(RealTerminal, AsksForALargerWindowAndGoesOnUnderneath) {
@@ -237,7 +221,7 @@ TEST_F(RealTerminal, AsksForALargerWindowAndGoesOnUnderneath) {
     EXPECT_TRUE(session->waitForText("at least 40 x 25"));
     session->sendKeys({"F2"});
     session->resize(80, 25);
-    EXPECT_TRUE(Session::waitUntil([&] { return session->row(19).starts_with(doubled("KEY 0 60 ")); }))
+    EXPECT_TRUE(waitUntil([&] { return session->row(19).starts_with(doubled("KEY 0 60 ")); }))
         << session->capture();
     EXPECT_TRUE(session->row(0).find(doubled("TERMINAL TEST")) != std::string::npos);
 }
@@ -266,7 +250,7 @@ TEST(NoTerminal, RefusesToRunInOneLineWithAFailingStatus) {
         programs.emplace_back(game);
     }
     for (const std::string& program : programs) {
-        const tmux::CommandResult result = tmux::runCommand({program});
+        const testing::CommandResult result = testing::runCommand({program});
         EXPECT_NE(result.status, 0) << program;
         EXPECT_EQ(result.output, "") << program;
         EXPECT_NE(result.errors.find("terminal"), std::string::npos) << result.errors;

@@ -1,0 +1,4 @@
+#include <curses.h>
+#include "board/board.h"
+#include "console/base.h"
+#include "players/roster.h"

@@ -1,0 +1,3 @@
+#include "board/board.h"
+#include "console/testing/support.h"
+#include "players/roster.h"

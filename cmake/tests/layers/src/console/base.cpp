@@ -1,0 +1,2 @@
+#include "console/base.h"
+#include "board/board.h"

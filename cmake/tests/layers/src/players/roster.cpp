@@ -1,0 +1,2 @@
+#include "players/roster.h"
+#include "screens/art.h"

@@ -1,0 +1,2 @@
+#include "screens/art.h"
+#include "../console/base.h"

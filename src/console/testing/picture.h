@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/testing/capture.h"
+#include "console/testing/tmux_session.h"
+
+namespace lexumo::testing {
+
+// One console cell as the players should see it.
+struct Shown {
+    std::string glyph = " ";
+    int fg = 7;
+    int bg = 0;
+    bool blink = false;
+};
+
+// A console position, counted from 1.
+struct Position {
+    int row;
+    int column;
+    bool operator==(const Position&) const = default;
+};
+
+// A whole console screen as the players should see it, drawn with the
+// colour numbers the program passes (foreground 16-31 blinks, backgrounds
+// 8-15 show as 0-7), and the border around it.
+struct Picture {
+    int width;
+    int border = 0;
+    std::vector<Shown> cells;
+    std::optional<Position> cursor;  // shown only during line entry
+
+    Picture(int screenWidth, int background);
+
+    Shown& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * width + column - 1)]; }
+    const Shown& at(int row, int column) const {
+        return cells[static_cast<std::size_t>((row - 1) * width + column - 1)];
+    }
+
+    // Writes UTF-8 `text` from (row, column) on.
+    Picture& put(int row, int column, std::string_view text, int foreground, int background);
+};
+
+std::string repeated(std::string_view piece, int count);
+
+// Where the console's screen stands on a terminal of `rows` x `columns`: a
+// 40-column screen takes two terminal columns per cell once the terminal
+// has 80 x 25, and the image is centred.
+struct Layout {
+    int width;
+    int scale;
+    int top;
+    int left;
+    bool fits;
+};
+
+Layout layoutOf(int width, int rows, int columns);
+
+// The console cell at (row, column), counted from 1, as `frame` shows it.
+const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column);
+
+// Every row of `frame` between bars, for a failure's message.
+std::string screenText(const SeenScreen& frame);
+
+// Waits until the terminal of `session` shows what `expected` makes of its
+// frame (nothing: not yet), cursor included, with every blinking text seen
+// in both phases unless `blinkPhases` is off (for a screen that stays up
+// only briefly). Returns "" when it did, else what was wrong last.
+std::string waitForPicture(const TmuxSession& session,
+                           const std::function<std::optional<Picture>(const SeenScreen&)>& expected,
+                           Milliseconds limit = std::chrono::seconds(30), bool blinkPhases = true,
+                           Milliseconds interval = Milliseconds(10));
+
+}  // namespace lexumo::testing

@@ -1,0 +1,16 @@
+#include "console/testing/program_end.h"
+
+#include "console/program_end.h"
+
+namespace lexumo::testing {
+
+std::optional<int> endStatus(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+    return std::nullopt;
+}
+
+}  // namespace lexumo::testing

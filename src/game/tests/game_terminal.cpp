@@ -1,0 +1,81 @@
+#include "game_terminal.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "console/testing/command.h"
+
+namespace lexumo::acceptance {
+namespace {
+
+// The preload library of Debian's faketime, as the faketime command sets it.
+std::string fakeTimeLibrary() {
+    static const std::string library = [] {
+        const testing::CommandResult result = testing::runCommand({"faketime", "-f", "+0", "printenv", "LD_PRELOAD"});
+        std::string path = result.status == 0 ? result.output : "";
+        while (!path.empty() && path.back() == '\n') path.pop_back();
+        return path;
+    }();
+    return library;
+}
+
+std::string gameBinary() {
+    const char* path = std::getenv("LEXUMO91_BINARY");
+    return path ? path : "";
+}
+
+// Under the preload, ASan is not the first library loaded.
+std::string asanOptions() {
+    const char* more = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=verify_asan_link_order=0" + (more ? std::string(":") + more : std::string());
+}
+
+// The game on the sped-up clock, the faked time for it alone.
+std::vector<std::string> gameCommand(const std::filesystem::path& directory, int clockSpeed) {
+    std::vector<std::string> command{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8"};
+    const std::vector<std::string> shell = testing::reportingShell(
+        directory, {"env", "LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=+0 x" + std::to_string(clockSpeed),
+                    asanOptions(), gameBinary()});
+    command.insert(command.end(), shell.begin(), shell.end());
+    return command;
+}
+
+}  // namespace
+
+std::string missingTools() {
+    if (gameBinary().empty()) return "LEXUMO91_BINARY names no program";
+    if (fakeTimeLibrary().empty()) return "faketime is not installed (Debian package faketime)";
+    return "";
+}
+
+GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed)
+    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed)) {}
+
+pid_t GameTerminal::gameProcess() const {
+    pid_t found = 0;
+    const std::string shell = std::to_string(paneProcess());
+    const std::filesystem::path binary = std::filesystem::canonical(gameBinary());
+    waitUntil([&] {
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        for (pid_t child; children >> child;) {
+            std::error_code error;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
+                found = child;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+std::string GameTerminal::waitForPicture(const Picture& picture, Milliseconds limit, bool blinkPhases,
+                                         Milliseconds interval) const {
+    return testing::waitForPicture(
+        *this, [&](const SeenScreen&) { return std::optional<Picture>(picture); }, limit, blinkPhases, interval);
+}
+
+}  // namespace lexumo::acceptance
