@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/tests/scratch_directory.h"
+#include "console/testing/scratch_directory.h"
 #include "console/vga/vga_font.h"
 
 namespace lexumo {
