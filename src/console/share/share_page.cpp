@@ -77,8 +77,11 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
     haveFrame = true;
     heard();
     paint();
+    // What was painted, for whoever checks the picture.
     canvas.dataset.serial = String(serial);
     canvas.dataset.paintedAt = String(Date.now());
+    canvas.dataset.columns = String(width);
+    canvas.dataset.cursor = cursor ? cursor.join(",") : "";
   }
 
   function heard() {

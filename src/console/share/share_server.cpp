@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -102,7 +104,11 @@ struct ShareServer::State {
     MHD_Daemon* daemon = nullptr;
 
     mutable std::mutex mutex;
-    std::condition_variable wake;
+    // Wakes the keeper: an eventfd, so that its waits are polls like the
+    // front ends' and follow the same clock.
+    int wakeFd = -1;
+    void wake() const;
+    void sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const;
     // The newest image, shared with the streams that encode it, so that
     // neither the game's thread nor MHD's copies it under the lock.
     std::shared_ptr<const ShareSnapshot> latest = std::make_shared<ShareSnapshot>();
@@ -178,7 +184,26 @@ std::string authorityOf(const ShareAddress& address, std::uint16_t port) {
 
 }  // namespace
 
+void ShareServer::State::wake() const {
+    const std::uint64_t one = 1;
+    (void)!write(wakeFd, &one, sizeof one);
+}
+
+void ShareServer::State::sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    lock.unlock();
+    pollfd woken{wakeFd, POLLIN, 0};
+    if (poll(&woken, 1, static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0) {
+        std::uint64_t count = 0;
+        (void)!read(wakeFd, &count, sizeof count);
+    }
+    lock.lock();
+}
+
 ShareServer::State::~State() {
+    if (wakeFd >= 0) {
+        close(wakeFd);
+    }
     for (MHD_Response* response : {pageResponse, scriptResponse, styleResponse, tableFullResponse}) {
         if (response) {
             MHD_destroy_response(response);
@@ -354,7 +379,7 @@ std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
     }
     viewer.suspended = true;
     MHD_suspend_connection(viewer.connection);
-    wake.notify_one();  // the keeper resumes it when it is due
+    wake();  // the keeper resumes it when it is due
     return std::nullopt;
 }
 
@@ -368,7 +393,7 @@ void ShareServer::State::closed(MHD_Connection* connection, void** request) {
         link->second.awaitingHeaders = true;
         link->second.deadline = Clock::now() + limits.headerTime;
     }
-    wake.notify_one();
+    wake();
 }
 
 void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code) {
@@ -383,7 +408,7 @@ void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionN
     }
     setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
     links[connection] = Link{info->connect_fd, Clock::now() + limits.headerTime};
-    wake.notify_one();
+    wake();
 }
 
 Instant ShareServer::State::dueAt(const Viewer& viewer) const {
@@ -435,7 +460,7 @@ void ShareServer::State::keep() {
             resume(lock, resumed);
             continue;
         }
-        wake.wait_until(lock, next);
+        sleepUntil(lock, next);
     }
 }
 
@@ -455,6 +480,10 @@ ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, con
     : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.limits = limits;
+    state.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (state.wakeFd < 0) {
+        throw std::runtime_error("the share cannot make its wake-up descriptor");
+    }
     state.endpoint.token = newShareToken();
     state.start(address);
     state.page = sharePage(state.endpoint.token);
@@ -492,7 +521,7 @@ ShareServer::~ShareServer() {
             lock.lock();
         }
         state.stopping = true;
-        state.wake.notify_one();
+        state.wake();
     }
     state.keeper.join();
     {
@@ -524,14 +553,14 @@ void ShareServer::publish(const View& view) {
     }
     next->serial = state.latest->serial + 1;
     previous = std::exchange(state.latest, std::move(next));
-    state.wake.notify_one();
+    state.wake();
 }
 
 void ShareServer::end() {
     State& state = *state_;
     const std::lock_guard lock(state.mutex);
     state.ended = true;
-    state.wake.notify_one();
+    state.wake();
 }
 
 int ShareServer::viewerCount() const {
