@@ -3,7 +3,9 @@
 // change every six seconds) and a busy spell (the whole screen changing ten
 // times a second). Prints the bytes each viewer receives a second, the
 // server's CPU per viewer, its memory per viewer, the time publish takes on
-// the game's thread, and the QR version of the longest default URL.
+// the game's thread and how late that thread wakes at its ticks, beside
+// the same with nobody watching, and the QR version of the longest default
+// URL.
 //
 //   share_bench [ROUND_SECONDS [BUSY_SECONDS]]
 #include <arpa/inet.h>
@@ -123,40 +125,64 @@ struct Phase {
     double seconds;
     double cpu;
     std::vector<double> publishMicros;
+    std::vector<double> latenessMicros;
 };
 
-void report(const Phase& phase, long long bytesPerViewer) {
-    std::vector<double> times = phase.publishMicros;
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double share) { return times.empty() ? 0.0 : times[static_cast<std::size_t>(share * static_cast<double>(times.size() - 1))]; };
-    std::printf("%s: %.0f s, %zu changes\n", phase.name, phase.seconds, times.size());
-    std::printf("  bytes per viewer per second: %.0f\n", static_cast<double>(bytesPerViewer) / phase.seconds);
-    std::printf("  server CPU per viewer: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds / VIEWERS);
-    std::printf("  publish on the game's thread: p50 %.1f us, p99 %.1f us, max %.1f us\n", at(0.5), at(0.99),
-                times.empty() ? 0.0 : times.back());
+std::string percentiles(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+        return values.empty() ? 0.0 : values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+    };
+    char text[96];
+    std::snprintf(text, sizeof text, "p50 %.1f us, p99 %.1f us, max %.1f us", at(0.5), at(0.99),
+                  values.empty() ? 0.0 : values.back());
+    return text;
 }
 
-// Publishes `changes` views evenly over `seconds`, timing each publish.
-Phase run(lexumo::ShareServer& server, const char* name, double seconds, int changes, bool wholeScreen) {
-    Phase phase{name, seconds, 0, {}};
+void report(const Phase& phase, int viewers, long long bytesPerViewer) {
+    std::printf("%s: %.0f s, %zu changes, %d viewers\n", phase.name, phase.seconds, phase.publishMicros.size(),
+                viewers);
+    if (viewers > 0) {
+        std::printf("  bytes per viewer per second: %.0f\n", static_cast<double>(bytesPerViewer) / phase.seconds);
+        std::printf("  server CPU per viewer: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds / viewers);
+    } else {
+        std::printf("  server CPU: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds);
+    }
+    std::printf("  publish on the game's thread: %s\n", percentiles(phase.publishMicros).c_str());
+    std::printf("  lateness of the game thread's ticks (18.2 a second): %s\n",
+                percentiles(phase.latenessMicros).c_str());
+}
+
+// The game's thread: wakes at every system tick (18.2 a second), timing how
+// late it wakes, and publishes a change every `changeSeconds`, timing the
+// publish.
+Phase run(lexumo::ShareServer& server, const char* name, double seconds, double changeSeconds, bool wholeScreen) {
+    Phase phase{name, seconds, 0, {}, {}};
     lexumo::Screen screen = playLikeScreen();
     const double cpuBefore = cpuSeconds();
     const auto start = Steady::now();
-    for (int i = 0; i < changes; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds * i / changes));
+    const auto tick = std::chrono::duration<double>(1 / 18.2065);
+    int changes = 0;
+    for (int i = 1; tick * i < std::chrono::duration<double>(seconds); ++i) {
+        const auto deadline = start + std::chrono::duration_cast<Steady::duration>(tick * i);
+        std::this_thread::sleep_until(deadline);
+        phase.latenessMicros.push_back(std::chrono::duration<double, std::micro>(Steady::now() - deadline).count());
+        if ((tick * i).count() < changes * changeSeconds) {
+            continue;
+        }
+        ++changes;
         if (wholeScreen) {
             for (lexumo::Cell& cell : screen.cells) {
-                cell.ch = static_cast<unsigned char>(i + 33);
-                cell.fg = static_cast<std::uint8_t>(i % 16);
+                cell.ch = static_cast<unsigned char>(changes + 33);
+                cell.fg = static_cast<std::uint8_t>(changes % 16);
             }
         } else {
-            screen.at(21, 36 - i % 30).ch = '*';
+            screen.at(21, 36 - changes % 30).ch = '*';
         }
         const auto before = Steady::now();
         server.publish(lexumo::View{screen, 1, 1, false});
         phase.publishMicros.push_back(std::chrono::duration<double, std::micro>(Steady::now() - before).count());
     }
-    std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
     phase.cpu = cpuSeconds() - cpuBefore;
     return phase;
 }
@@ -191,6 +217,8 @@ int main(int argc, char** argv) {
     server.publish(lexumo::View{playLikeScreen(), 1, 1, false});
     std::this_thread::sleep_for(200ms);
 
+    const Phase alone = run(server, "busy, nobody watching", busySeconds, 0.1, true);
+    report(alone, 0, 0);
     for (const bool busy : {false, true}) {
         const long memoryBefore = residentKilobytes();
         int reportPipe[2];
@@ -203,13 +231,12 @@ int main(int argc, char** argv) {
         char go = 0;
         (void)!read(readyPipe[0], &go, 1);
         std::this_thread::sleep_for(500ms);
-        std::printf("viewers connected: %d, server memory per viewer: %ld KB\n", server.viewerCount(),
+        const int viewers = server.viewerCount();
+        std::printf("viewers connected: %d, server memory per viewer: %ld KB\n", viewers,
                     (residentKilobytes() - memoryBefore) / VIEWERS);
-        const Phase phase = busy ? run(server, "busy (whole screen, 10 changes a second)", busySeconds,
-                                       static_cast<int>(busySeconds * 10), true)
-                                 : run(server, "round (a star every 6 s)", roundSeconds,
-                                       static_cast<int>(roundSeconds / 6), false);
-        report(phase, average(stopViewers(child, reportPipe[0])));
+        const Phase phase = busy ? run(server, "busy (whole screen, 10 changes a second)", busySeconds, 0.1, true)
+                                 : run(server, "round (a star every 6 s)", roundSeconds, 6, false);
+        report(phase, viewers, average(stopViewers(child, reportPipe[0])));
         close(reportPipe[0]);
         close(reportPipe[1]);
         close(readyPipe[0]);
