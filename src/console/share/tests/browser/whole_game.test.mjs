@@ -126,8 +126,10 @@ test("two phones follow a whole game live to its end", { timeout: 240000 }, asyn
   const glyphs = loadGlyphs();
   const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
   const port = await freePort();
-  // Quoted: the preload path holds the loader's $LIB.
-  const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
+  // Quoted: the preload path holds the loader's $LIB. Under the preload,
+  // a sanitizer build's runtime is not the first library loaded.
+  const asan = "verify_asan_link_order=0" + (process.env.ASAN_OPTIONS ? ":" + process.env.ASAN_OPTIONS : "");
+  const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 ASAN_OPTIONS='${asan}' LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
     `${process.env.LEXUMO91_BINARY} --share=127.0.0.1:${port}; sleep 60`;
   tmux("new-session", "-d", "-s", "game", "-x", "80", "-y", "25", "-c", folder, command);
   await waitForText(`http://127.0.0.1:${port}/S/`);
