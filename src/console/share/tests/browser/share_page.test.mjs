@@ -84,7 +84,7 @@ before(async () => {
   look = { glyphs: Buffer.from(hello.glyphs, "base64"), palette: hello.palette };
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
   context = await browser.newContext({ viewport: { width: WIDTH, height: 600 }, reducedMotion: "reduce" });
-});
+}, { timeout: 30000 });
 
 after(async () => {
   await browser?.close();
@@ -106,7 +106,7 @@ async function state(page) {
   return page.textContent("#state");
 }
 
-test("the page draws the host's cells with the VGA glyphs, palette and border", async () => {
+test("the page draws the host's cells with the VGA glyphs, palette and border", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   const response = await page.goto(url);
   assert.equal(response.status(), 200);
@@ -122,7 +122,7 @@ test("the page draws the host's cells with the VGA glyphs, palette and border", 
   await page.close();
 });
 
-test("two phones follow a live share to its newest image", async () => {
+test("two phones follow a live share to its newest image", { timeout: 60000 }, async () => {
   const phones = [await context.newPage(), await context.newPage()];
   await Promise.all(phones.map(page => page.goto(url)));
   const delays = [];
@@ -146,7 +146,7 @@ test("two phones follow a live share to its newest image", async () => {
   }
 });
 
-test("offline the page says reconnecting, and back online it is live again", async () => {
+test("offline the page says reconnecting, and back online it is live again", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);
   await shown(page, await publish(50));
@@ -165,7 +165,7 @@ test("offline the page says reconnecting, and back online it is live again", asy
   await page.close();
 });
 
-test("a page frozen and resumed catches up with the newest image", async () => {
+test("a page frozen and resumed catches up with the newest image", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);
   await shown(page, await publish(52));
@@ -180,7 +180,7 @@ test("a page frozen and resumed catches up with the newest image", async () => {
   await page.close();
 });
 
-test("when the share ends the page says ended", async () => {
+test("when the share ends the page says ended", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);
   await shown(page, await publish(55));

@@ -18,7 +18,7 @@ lexumo::Screen testImage(int n) {
     screen.width = n % 2 == 0 ? lexumo::WIDE_COLUMNS : lexumo::NARROW_COLUMNS;
     screen.border = n % 16;
     for (int row = 1; row <= lexumo::SCREEN_ROWS; ++row) {
-        for (int column = 1; column <= lexumo::WIDE_COLUMNS; ++column) {
+        for (int column = 1; column <= screen.width; ++column) {
             lexumo::Cell& cell = screen.at(row, column);
             cell.ch = static_cast<unsigned char>((row * 7 + column * 3 + n * 11) % 256);
             cell.fg = static_cast<std::uint8_t>((row + column + n) % 16);
