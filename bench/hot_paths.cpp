@@ -156,6 +156,23 @@ void BM_TerminalShow_Star_FullRepaint_Naive(benchmark::State& state, PlayScreen*
     }
 }
 
+// A blink phase's worth of change: 21 rows of 28 shade glyphs (the size of
+// the title screen's frame, which blinks) written and taken back in turn.
+void BM_TerminalShow_BlinkPhase(benchmark::State& state, PlayScreen* screen) {
+    const std::string shades(28, static_cast<char>(177));
+    const std::string blanks(28, ' ');
+    bool shown = false;
+    for (auto _ : state) {
+        screen->console.setColors(1, 0);
+        for (int row = 2; row <= 22; ++row) {
+            screen->console.moveCursor(row, 7);
+            screen->console.putText(shown ? blanks : shades);
+        }
+        shown = !shown;
+        screen->console.platform().show(screen->view());
+    }
+}
+
 // Naive: the naive platform's show, to the same terminal.
 void BM_NaiveShow_Star(benchmark::State& state, PlayScreen* screen) {
     NaivePlatform naive(NaiveWait::Spin, STDOUT_FILENO);
@@ -248,6 +265,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_TerminalShow_Star_FullRepaint_Naive",
                                      BM_TerminalShow_Star_FullRepaint_Naive, &*screen);
         benchmark::RegisterBenchmark("BM_NaiveShow_Star", BM_NaiveShow_Star, &*screen);
+        benchmark::RegisterBenchmark("BM_TerminalShow_BlinkPhase", BM_TerminalShow_BlinkPhase, &*screen);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,13 +9,14 @@
 
 #include "console/cp437.h"
 #include "console/terminal/terminal.h"
+#include "console/ticker.h"
 #include "console/time_of_day.h"
 
 namespace lexumo::bench {
 namespace {
 
 // One tick of the PC's system timer.
-constexpr Duration SYSTEM_TICK = std::chrono::microseconds(54925);
+const Duration SYSTEM_TICK = systemTickMoment(Instant{}, 1) - Instant{};
 
 bool samePicture(const TermPicture& a, const TermPicture& b) {
     return a.rows == b.rows && a.columns == b.columns && a.cells == b.cells && a.cursor == b.cursor;

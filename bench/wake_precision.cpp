@@ -1,12 +1,13 @@
-// How late a blocking wait of one round-clock period (109 / 18.2065 s) wakes,
-// by the way the wait is asked for:
-//   ppoll      ppoll with the time left as its timeout (the terminal
-//              platform's wait); the kernel lets a poll timeout fire up to
-//              0.1% of its length late, about 6 ms here
+// How late a blocking wait of one ticker period (the round clock's, or one
+// of SECONDS) wakes, by the way the wait is asked for:
+//   ppoll      ppoll with the time left as its timeout; the kernel lets a
+//              poll timeout fire up to 0.1% of its length late, about 6 ms
+//              here
 //   split      ppoll to 0.1% before the deadline, then ppoll the rest
-//   timerfd    ppoll without a timeout on a timerfd set to the deadline on
-//              CLOCK_MONOTONIC (absolute), whose slack is the thread's 50 us
-//   wake_precision METHOD SAMPLES
+//   timerfd    ppoll without a timeout on a timerfd set to the time left
+//              (the terminal platform's wait), whose slack is the thread's
+//              50 us
+//   wake_precision METHOD SAMPLES [SECONDS]
 // And how steady the machine itself is: a timerfd every 10 ms for SECONDS,
 // each wake-up's lateness counted:
 //   wake_precision monitor SECONDS
@@ -16,15 +17,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "clock/round_clock.h"
+#include "console/ticker.h"
+
 namespace {
 
 constexpr long long SECOND = 1'000'000'000;
-constexpr long long PERIOD = static_cast<long long>(109.0 / 18.2065 * 1e9);
+
+// The length of one ticker period of `seconds`, in nanoseconds.
+long long periodNs(int seconds) {
+    const auto start = std::chrono::steady_clock::time_point{};
+    const auto length = lexumo::systemTickMoment(start, *lexumo::tickerPeriod(seconds)) - start;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(length).count();
+}
 
 long long monotonicNs() {
     timespec moment{};
@@ -60,8 +71,8 @@ void splitUntil(long long deadline) {
 void timerUntil(long long deadline) {
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     itimerspec setting{};
-    setting.it_value = span(deadline);
-    timerfd_settime(timer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    setting.it_value = span(std::max(deadline - monotonicNs(), 1LL));
+    timerfd_settime(timer, 0, &setting, nullptr);
     pollfd watched[] = {{quietDescriptor(), POLLIN, 0}, {timer, POLLIN, 0}};
     while (monotonicNs() < deadline) ppoll(watched, 2, nullptr, nullptr);
     close(timer);
@@ -97,12 +108,15 @@ int main(int argc, char** argv) {
     void (*waitUntil)(long long) = method == "ppoll" ? pollUntil : method == "split" ? splitUntil
                                    : method == "timerfd" ? timerUntil : nullptr;
     if (waitUntil == nullptr) {
-        std::fprintf(stderr, "usage: wake_precision ppoll|split|timerfd SAMPLES | monitor SECONDS\n");
+        std::fprintf(stderr, "usage: wake_precision ppoll|split|timerfd SAMPLES [SECONDS] | monitor SECONDS\n");
         return 2;
     }
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : lexumo::TICK_SECONDS;
+    if (samples < 1 || !lexumo::tickerPeriod(seconds)) return 2;
+    const long long period = periodNs(seconds);
     std::vector<double> lateness;
     for (int i = 0; i < samples; ++i) {
-        const long long deadline = monotonicNs() + PERIOD;
+        const long long deadline = monotonicNs() + period;
         waitUntil(deadline);
         lateness.push_back(static_cast<double>(monotonicNs() - deadline) / 1e6);
     }

@@ -39,14 +39,14 @@ The players find and score their words themselves: the program holds no
 word list.")
 include(CPack)
 
-if(LEXUMO_BUILD_TESTS)
+# The manual, the package and the package installer are checked in the plain
+# test build: a sanitizer build changes none of them, and its package is no
+# package to ship.
+if(LEXUMO_BUILD_TESTS AND NOT LEXUMO_SANITIZE)
   add_test(NAME manual_page
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/check-manual-page ${CMAKE_CURRENT_SOURCE_DIR}/doc/lexumo91.6)
-  set_tests_properties(manual_page PROPERTIES SKIP_RETURN_CODE 77)
-  # A package of a sanitizer build is no package to ship.
-  if(NOT LEXUMO_SANITIZE)
-    add_test(NAME debian_package
-      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/check-debian-package ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
-    set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77)
-  endif()
+  add_test(NAME debian_package
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/check-debian-package ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(manual_page debian_package PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME install_packages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/tests/install_packages_test)
 endif()

@@ -60,9 +60,11 @@ public:
 
     // Ending.
     [[noreturn]] void endProgram();
+    // `reason`: what the system said about a failed file operation.
     [[noreturn]] void reportFatalError(
         std::string_view message,
-        std::source_location where = std::source_location::current());
+        std::source_location where = std::source_location::current(),
+        std::string_view reason = {});
 
     // What the console holds, for renderers and tests.
     const Screen& screen() const { return screen_; }
@@ -83,7 +85,7 @@ private:
     std::string enterLine(std::string_view prompt);
     View view() const;
     [[noreturn]] void breakProgram();
-    [[noreturn]] void endWithReport(int status);
+    [[noreturn]] void endWithReport(int status, std::string reason = {});
 
     Platform& platform_;
     Screen screen_;

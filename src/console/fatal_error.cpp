@@ -42,12 +42,17 @@ void Console::endProgram() {
     throw ProgramEnd{0};
 }
 
-void Console::reportFatalError(std::string_view message, std::source_location where) {
+void Console::reportFatalError(std::string_view message, std::source_location where,
+                               std::string_view reason) {
     lineEnd();
     putText(std::string(message) + " in module " + std::string(MODULE_NAME) + " at address " +
             address(where));
     lineEnd();
-    endWithReport(EXIT_FATAL);
+    std::string line(message);
+    if (!reason.empty()) {
+        line += ": " + std::string(reason);
+    }
+    endWithReport(EXIT_FATAL, std::move(line));
 }
 
 void Console::breakProgram() {
@@ -57,7 +62,7 @@ void Console::breakProgram() {
 
 // Reads the platform directly rather than the type-ahead buffer: nothing of
 // the game runs any more, and the break key during the report is just a key.
-void Console::endWithReport(int status) {
+void Console::endWithReport(int status, std::string reason) {
     ticker_.stop();
     lineEntry_ = false;
     lineEnd();
@@ -77,7 +82,7 @@ void Console::endWithReport(int status) {
         setTextWidth(startWidth_);
     }
     platform_.show(view());
-    throw ProgramEnd{status};
+    throw ProgramEnd{status, std::move(reason)};
 }
 
 }  // namespace lexumo

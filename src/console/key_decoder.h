@@ -17,6 +17,11 @@ constexpr Duration ESCAPE_TIMEOUT = std::chrono::milliseconds(25);
 // non-letter). 255 is no PC scan code, so it is never mistaken for one.
 constexpr unsigned char OTHER_KEY_CODE = 255;
 
+// Ctrl-Z, which a terminal in raw mode sends as a byte instead of
+// suspending the program: the terminal platform takes it as the key that
+// suspends, and it never reaches the game.
+constexpr std::string_view SUSPEND_KEY = "\x1a";
+
 // Unfinished sequences longer than this are no key anyone knows: they are
 // reported as one other key and their remaining bytes dropped.
 constexpr std::size_t MAX_SEQUENCE_LENGTH = 32;

@@ -1,6 +1,7 @@
 #include "terminal_picture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -27,21 +28,32 @@ void putText(TermPicture& picture, int row, std::string_view text) {
     }
 }
 
-// The notice that stands in for a screen that does not fit.
-void putSizeNotice(TermPicture& picture, int width) {
+// The notice that stands in for a screen that does not fit: the size it
+// needs, what the players can do, and that the game goes on taking keys.
+void putSizeNotice(TermPicture& picture, const View& view) {
+    const bool outerRowFree = rowShowsNothing(view, SCREEN_ROWS) || rowShowsNothing(view, 1);
+    const int rows = outerRowFree ? SCREEN_ROWS - 1 : SCREEN_ROWS;
     const std::string lines[] = {"LEXUMO 91 needs a larger window:",
-                                 "at least " + std::to_string(width) + " x " +
-                                     std::to_string(SCREEN_ROWS) + " characters"};
-    const int top = std::max(0, picture.rows / 2 - 1);
-    for (int i = 0; i < 2 && top + i < picture.rows; ++i) {
+                                 "at least " + std::to_string(view.screen.width) + " x " +
+                                     std::to_string(rows) + " characters.",
+                                 "",
+                                 "Enlarge it to see this screen;",
+                                 "what you type meanwhile is kept."};
+    constexpr int count = static_cast<int>(std::size(lines));
+    const int top = std::max(0, (picture.rows - count) / 2);
+    for (int i = 0; i < count && top + i < picture.rows; ++i) {
         putText(picture, top + i, lines[i]);
     }
+}
+
+bool isBlank(unsigned char ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
 }
 
 }  // namespace
 
 int cellScale(int width, int rows, int columns) {
-    return width == NARROW_COLUMNS && rows >= SCREEN_ROWS && columns >= WIDE_COLUMNS ? 2 : 1;
+    return width == NARROW_COLUMNS && rows >= SCREEN_ROWS - 1 && columns >= WIDE_COLUMNS ? 2 : 1;
 }
 
 BoxArms boxArms(unsigned char ch) {
@@ -64,20 +76,46 @@ unsigned char rightHalf(unsigned char ch) {
     return right == 2 ? 205 : right == 1 ? 196 : ' ';
 }
 
-std::optional<TermArea> imageArea(int width, int rows, int columns) {
+bool rowShowsNothing(const View& view, int row) {
+    const Screen& screen = view.screen;
+    if (view.cursorVisible && view.cursorRow == row) {
+        return false;
+    }
+    const std::uint8_t background = screen.at(row, 1).bg;
+    for (int column = 1; column <= screen.width; ++column) {
+        const Cell& cell = screen.at(row, column);
+        if (!isBlank(cell.ch) || cell.bg != background) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<TermArea> imageArea(const View& view, int rows, int columns) {
+    const int width = view.screen.width;
     const int scaled = width * cellScale(width, rows, columns);
-    if (rows < SCREEN_ROWS || columns < scaled) {
+    if (rows < SCREEN_ROWS - 1 || columns < scaled) {
         return std::nullopt;
     }
-    return TermArea{(rows - SCREEN_ROWS) / 2, (columns - scaled) / 2, SCREEN_ROWS, scaled};
+    const int left = (columns - scaled) / 2;
+    if (rows >= SCREEN_ROWS) {
+        return TermArea{(rows - SCREEN_ROWS) / 2, left, SCREEN_ROWS, scaled};
+    }
+    if (rowShowsNothing(view, SCREEN_ROWS)) {
+        return TermArea{0, left, SCREEN_ROWS - 1, scaled, 1};
+    }
+    if (rowShowsNothing(view, 1)) {
+        return TermArea{0, left, SCREEN_ROWS - 1, scaled, 2};
+    }
+    return std::nullopt;
 }
 
 TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn) {
     TermPicture picture{rows, columns, std::vector<TermCell>(static_cast<std::size_t>(rows * columns)), {}};
     const Screen& screen = view.screen;
-    const std::optional<TermArea> area = imageArea(screen.width, rows, columns);
+    const std::optional<TermArea> area = imageArea(view, rows, columns);
     if (!area) {
-        putSizeNotice(picture, screen.width);
+        putSizeNotice(picture, view);
         return picture;
     }
     const auto border = static_cast<std::uint8_t>(screen.border);
@@ -89,21 +127,23 @@ TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn
 void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture) {
     const Screen& screen = view.screen;
     const int scale = area.columns / screen.width;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    const int lastRow = area.firstRow + area.rows - 1;
+    for (int row = area.firstRow; row <= lastRow; ++row) {
+        const int y = area.top + row - area.firstRow;
         for (int column = 1; column <= screen.width; ++column) {
             const Cell& cell = screen.at(row, column);
             const unsigned char ch = cell.blink && !blinkOn ? ' ' : cell.ch;
             const int x = area.left + (column - 1) * scale;
-            picture.at(area.top + row - 1, x) = {ch, cell.fg, cell.bg};
+            picture.at(y, x) = {ch, cell.fg, cell.bg};
             if (scale == 2) {
-                picture.at(area.top + row - 1, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
+                picture.at(y, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
             }
         }
     }
     picture.cursor.reset();
-    if (view.cursorVisible) {
+    if (view.cursorVisible && view.cursorRow >= area.firstRow && view.cursorRow <= lastRow) {
         const int column = std::clamp(view.cursorColumn, 1, screen.width);
-        picture.cursor = TermPosition{area.top + view.cursorRow - 1, area.left + (column - 1) * scale};
+        picture.cursor = TermPosition{area.top + view.cursorRow - area.firstRow, area.left + (column - 1) * scale};
     }
 }
 

@@ -39,7 +39,7 @@ struct TermPicture {
 };
 
 // Terminal columns per console cell: 2 for a 40-column screen on a terminal
-// of at least 80 x 25, so it looks as large as it did; else 1.
+// of at least 80 x 24, so it looks as large as it did; else 1.
 int cellScale(int width, int rows, int columns);
 
 // Arms of a box-drawing glyph, each 0 (none), 1 (single) or 2 (double).
@@ -58,21 +58,32 @@ BoxArms boxArms(unsigned char ch);
 // right, else a blank.
 unsigned char rightHalf(unsigned char ch);
 
-// Where the console's image stands on the terminal, counted from 0.
+// Where the console's image stands on the terminal, counted from 0, and
+// the console row shown on its top row.
 struct TermArea {
     int top;
     int left;
     int rows;
     int columns;
+    int firstRow = 1;
+    bool operator==(const TermArea&) const = default;
 };
 
-// The image's area for a screen `width` columns wide on a terminal of
-// `rows` x `columns`; nothing when it does not fit.
-std::optional<TermArea> imageArea(int width, int rows, int columns);
+// True when console row `row` shows nothing: only blanks (blank, 0, 255)
+// on one background colour, and not the cursor's row. Such a row may be
+// left out on a terminal one row short; a row of several background colours
+// draws something and is kept.
+bool rowShowsNothing(const View& view, int row);
+
+// The image's area for `view` on a terminal of `rows` x `columns`; nothing
+// when it does not fit. On 24 rows the image leaves out row 25, or else
+// row 1, when that row shows nothing.
+std::optional<TermArea> imageArea(const View& view, int rows, int columns);
 
 // The terminal's picture of `view` on a terminal of `rows` x `columns`: the
 // screen centred, the margin in the border colour; blinking cells blank in
-// the off phase; a notice asking for a larger window when it does not fit.
+// the off phase; a notice asking for a larger window when it does not fit,
+// which says that what is typed meanwhile is kept.
 TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn);
 
 // Writes the image of `view` and its cursor into `area` of `picture`,

@@ -31,6 +31,26 @@ constexpr OptionRow OPTION_ROWS[] = {
      [](Options&, std::optional<std::string_view>) -> Step { return HelpRequest{}; }},
     {"--version", Value::None, "", "show the version and exit",
      [](Options&, std::optional<std::string_view>) -> Step { return VersionRequest{}; }},
+    {"--window", Value::None, "", "play in a window of its own",
+     [](Options& options, std::optional<std::string_view>) -> Step {
+         options.window = true;
+         return std::nullopt;
+     }},
+    {"--fullscreen", Value::None, "", "play in the window, full screen",
+     [](Options& options, std::optional<std::string_view>) -> Step {
+         options.window = options.fullScreen = true;
+         return std::nullopt;
+     }},
+    {"--integer-scale", Value::None, "", "scale the window's picture by whole numbers only",
+     [](Options& options, std::optional<std::string_view>) -> Step {
+         options.integerScale = true;
+         return std::nullopt;
+     }},
+    {"--font", Value::Required, "FILE", "the window's PSF font (256 glyphs, 8x16)",
+     [](Options& options, std::optional<std::string_view> value) -> Step {
+         options.font = std::string(*value);
+         return std::nullopt;
+     }},
     {"--share", Value::Optional, "ADDRESS[:PORT]", "share the screen with phones on this network",
      [](Options& options, std::optional<std::string_view> value) -> Step {
          options.share = std::string(value.value_or(""));
@@ -114,14 +134,15 @@ std::string helpText() {
         "\nKeys:\n"
         "  Ctrl-C                    ends the game at any moment\n"
         "  Q                         at the totals, quits; any other key plays a round\n"
+        "  F11, Alt+Enter            in the window, full screen and back\n"
         "  Keys typed during a round are kept and answer the prompts after it.\n"
         "\nThe standings are written to LEXUMO91.DAT in the current directory after\n"
         "every round; the first round of a new game replaces the last game's.\n"
         "\nExit status:\n"
         "  0    quit with Q at the totals\n"
-        "  1    a fatal error was reported, or the terminal cannot run the game\n"
+        "  1    a fatal error was reported, or no terminal or window to run in\n"
         "  2    wrong command line\n"
-        "  129  the terminal went away (hang-up)\n"
+        "  129  the terminal went away (hang-up), or the window was closed\n"
         "  130  ended with Ctrl-C\n"
         "  143  ended by SIGTERM\n";
 }

@@ -10,6 +10,10 @@ namespace lexumo {
 // What the command line chose. Options choose how the console is shown and
 // driven, never what the game does; the terminal is the default front end.
 struct Options {
+    bool window = false;        // --window: a window of its own, not the terminal
+    bool fullScreen = false;    // --fullscreen: the window, full screen from the start
+    bool integerScale = false;  // --integer-scale: whole-number scales only
+    std::optional<std::string> font;  // --font FILE: a PSF font in place of the VGA one
     // `--share[=ADDRESS[:PORT]]`: a live copy of the screen for the phones at
     // the table; the text after `=` as given (empty: the address is chosen).
     std::optional<std::string> share;

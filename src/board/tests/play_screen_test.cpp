@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "board/play_screen.h"
 #include "console/headless.h"
+#include "console/testing/picture.h"
 #include "screens/block_art.h"
 
 namespace lexumo {
@@ -19,24 +18,14 @@ std::string row(const std::string& text) {
     return text + std::string(static_cast<std::size_t>(NARROW_COLUMNS - shown), ' ');
 }
 
-// One letter per cell for its colours.
-const std::map<std::tuple<int, int, bool>, char> LEGEND = {
-    {{1, 2, false}, 'g'},   // cleared: blue on green
-    {{0, 2, false}, 'k'},   // the grid: black on green
-    {{10, 2, false}, 'L'},  // the score panel: light green on green
-    {{14, 0, false}, 'y'},  // the clock frame: yellow on black
-    {{15, 6, false}, 'w'},  // the scale: bright white on brown
-    {{13, 5, false}, 'm'},  // the bar: magenta
-    {{0, 3, false}, 't'},   // "TIMER": black on cyan
-};
-
-std::string colourPicture(const Screen& screen, int r) {
-    std::string picture;
-    for (int column = 1; column <= screen.width; ++column) {
-        const Cell& cell = screen.at(r, column);
-        const auto found = LEGEND.find({cell.fg, cell.bg, cell.blink});
-        picture += found == LEGEND.end() ? '?' : found->second;
+// The play screen with `letters` in the grid and the panel's `lines`, each
+// a player's initials and total as the panel shows them ("ABC = 120").
+testing::Picture playPicture(const std::vector<std::string>& letters, const std::vector<std::string>& lines) {
+    testing::Picture picture = testing::readPicture("board/play");
+    for (int cell = 0; cell < CELL_COUNT; ++cell) {
+        picture.put(4 + 4 * (cell / 4), 5 + 6 * (cell % 4), letters[static_cast<std::size_t>(cell)], 0, 2);
     }
+    for (std::size_t i = 0; i < lines.size(); ++i) picture.put(6 + 2 * static_cast<int>(i), 28, lines[i] + " ", 10, 2);
     return picture;
 }
 
@@ -62,14 +51,6 @@ protected:
         roster.slot(roster.count).initials = initials;
         roster.slot(roster.count).total = total;
     }
-    void expectScreen(const std::vector<std::string>& letters,
-                      const std::vector<std::string>& colours) {
-        const Screen& screen = console.screen();
-        for (int r = 1; r <= SCREEN_ROWS; ++r) {
-            EXPECT_EQ(rowPicture(screen, r), letters[r - 1]) << "row " << r;
-            EXPECT_EQ(colourPicture(screen, r), colours[r - 1]) << "row " << r;
-        }
-    }
 
     HeadlessPlatform platform;
     Console console;
@@ -78,74 +59,14 @@ protected:
 };
 
 const std::string RULE = " ▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒";
-const std::string SPACER = " ▒     ▒     ▒     ▒     ▒";
-const std::string RULE_COLOURS = "g" + std::string(25, 'k');
-const std::string LETTERS_COLOURS = "gkkkkggkkkkggkkkkggkkkkggk";
-const std::string CLOCK_TOP = "    ********************************";
-const std::string CLOCK_TOP_COLOURS = "gggg" + std::string(32, 'y') + "gggg";
-const std::string GREEN(40, 'g');
 
 TEST_F(PlayScreenTest, OnePlayer) {
     addPlayer("ABC", 120.0f);
-    const Board board = boardOf({"P", "L", "A", "J", "D", "O", "X", "W",
-                                 "S", "E", "O", "L", "V", "T", "F", "A"});
-    drawPlayScreen(console, board, roster, art);
+    const std::vector<std::string> letters{"P", "L", "A", "J", "D", "O", "X", "W",
+                                           "S", "E", "O", "L", "V", "T", "F", "A"};
+    drawPlayScreen(console, boardOf(letters), roster, art);
 
-    expectScreen(
-        {
-            row(""),
-            row(RULE + "╔════════════╗"),
-            row(SPACER + "║ SCOREBOARD ║"),
-            row(" ▒  P  ▒  L  ▒  A  ▒  J  ▒╚════════════╝"),
-            row(SPACER),
-            row(RULE + " ABC = 120"),
-            row(SPACER),
-            row(" ▒  D  ▒  O  ▒  X  ▒  W  ▒"),
-            row(SPACER),
-            row(RULE),
-            row(SPACER),
-            row(" ▒  S  ▒  E  ▒  O  ▒  L  ▒"),
-            row(SPACER),
-            row(RULE),
-            row(SPACER),
-            row(" ▒  V  ▒  T  ▒  F  ▒  A  ▒"),
-            row(SPACER),
-            row(RULE),
-            row(CLOCK_TOP),
-            row("    *.........1.........2.........3*"),
-            row("    *                              *"),
-            row("    *            TIMER             *"),
-            row(CLOCK_TOP),
-            row(""),
-            row(""),
-        },
-        {
-            GREEN,
-            RULE_COLOURS + std::string(14, 'L'),
-            RULE_COLOURS + std::string(14, 'L'),
-            LETTERS_COLOURS + std::string(14, 'L'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + "g" + std::string(10, 'L') + "ggg",
-            RULE_COLOURS + std::string(14, 'g'),
-            LETTERS_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            LETTERS_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            LETTERS_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + std::string(14, 'g'),
-            CLOCK_TOP_COLOURS,
-            "ggggy" + std::string(30, 'w') + "ygggg",
-            "ggggy" + std::string(30, 'm') + "ygggg",
-            "ggggy" + std::string(12, 'g') + "ttttt" + std::string(13, 'g') + "ygggg",
-            CLOCK_TOP_COLOURS,
-            GREEN,
-            GREEN,
-        });
+    EXPECT_TRUE(testing::showsPicture(console.screen(), playPicture(letters, {"ABC = 120"})));
     EXPECT_FALSE(hasBlinkingCell(console.screen()));
     EXPECT_EQ(console.border(), 0);
     EXPECT_EQ(console.foreground(), 14);
@@ -162,67 +83,13 @@ TEST_F(PlayScreenTest, SevenPlayersAndAQuBoard) {
     addPlayer("MNO", 12.5f);
     addPlayer("PQR", 0.5f);
     addPlayer("STU", 7.0f);
-    const Board board = boardOf({"Qu", "I", "E", "T", "S", "N", "O", "W",
-                                 "L", "A", "R", "K", "M", "P", "D", "Qu"});
-    drawPlayScreen(console, board, roster, art);
+    const std::vector<std::string> letters{"Qu", "I", "E", "T", "S", "N", "O", "W",
+                                           "L",  "A", "R", "K", "M", "P", "D", "Qu"};
+    drawPlayScreen(console, boardOf(letters), roster, art);
 
-    const std::string quColours = "gkkkkkgkkkkggkkkkggkkkkggk";
-    const std::string quLastColours = "gkkkkggkkkkggkkkkggkkkkkgk";
-    expectScreen(
-        {
-            row(""),
-            row(RULE + "╔════════════╗"),
-            row(SPACER + "║ SCOREBOARD ║"),
-            row(" ▒  Qu ▒  I  ▒  E  ▒  T  ▒╚════════════╝"),
-            row(SPACER),
-            row(RULE + " ABC = 0"),
-            row(SPACER),
-            row(" ▒  S  ▒  N  ▒  O  ▒  W  ▒ DEF = 120"),
-            row(SPACER),
-            row(RULE + " GHI = 99999"),
-            row(SPACER),
-            row(" ▒  L  ▒  A  ▒  R  ▒  K  ▒ JKL =-3"),
-            row(SPACER),
-            row(RULE + " MNO = 12.5"),
-            row(SPACER),
-            row(" ▒  M  ▒  P  ▒  D  ▒  Qu ▒ PQR = .5"),
-            row(SPACER),
-            row(RULE + " STU = 7"),
-            row(CLOCK_TOP),
-            row("    *.........1.........2.........3*"),
-            row("    *                              *"),
-            row("    *            TIMER             *"),
-            row(CLOCK_TOP),
-            row(""),
-            row(""),
-        },
-        {
-            GREEN,
-            RULE_COLOURS + std::string(14, 'L'),
-            RULE_COLOURS + std::string(14, 'L'),
-            quColours + std::string(14, 'L'),
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + "g" + std::string(8, 'L') + "ggggg",
-            RULE_COLOURS + std::string(14, 'g'),
-            LETTERS_COLOURS + "g" + std::string(10, 'L') + "ggg",
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + "g" + std::string(12, 'L') + "g",
-            RULE_COLOURS + std::string(14, 'g'),
-            LETTERS_COLOURS + "g" + std::string(8, 'L') + "ggggg",
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + "g" + std::string(11, 'L') + "gg",
-            RULE_COLOURS + std::string(14, 'g'),
-            quLastColours + "g" + std::string(9, 'L') + "gggg",
-            RULE_COLOURS + std::string(14, 'g'),
-            RULE_COLOURS + "g" + std::string(8, 'L') + "ggggg",
-            CLOCK_TOP_COLOURS,
-            "ggggy" + std::string(30, 'w') + "ygggg",
-            "ggggy" + std::string(30, 'm') + "ygggg",
-            "ggggy" + std::string(12, 'g') + "ttttt" + std::string(13, 'g') + "ygggg",
-            CLOCK_TOP_COLOURS,
-            GREEN,
-            GREEN,
-        });
+    EXPECT_TRUE(testing::showsPicture(
+        console.screen(), playPicture(letters, {"ABC = 0", "DEF = 120", "GHI = 99999", "JKL =-3", "MNO = 12.5",
+                                                "PQR = .5", "STU = 7"})));
 }
 
 // A total whose text and trailing blank need more than the eight columns

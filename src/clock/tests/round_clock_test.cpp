@@ -6,6 +6,7 @@
 
 #include "board/play_screen.h"
 #include "clock/round_clock.h"
+#include "console/testing/picture.h"
 #include "console/testing/recording_platform.h"
 #include "screens/block_art.h"
 
@@ -70,31 +71,14 @@ protected:
         return found;
     }
 
-    // The last board: the play screen's grid, one row higher.
+    // The last board: the grid one row higher than on the play screen, the
+    // same letters in it.
     void expectLastBoard(const Screen& screen) {
-        for (int row = 1; row <= 17; ++row) {
-            for (int column = 1; column <= NARROW_COLUMNS; ++column) {
-                const Cell& cell = screen.at(row, column);
-                const unsigned char expected =
-                    column <= 26 ? playScreen.at(row + 1, column).ch : ' ';
-                ASSERT_EQ(cell.ch, expected) << row << "," << column;
-                ASSERT_EQ(cell.bg, 2) << row << "," << column;
-                if (cell.ch != ' ') {
-                    ASSERT_EQ(cell.fg, 15) << row << "," << column;
-                }
-            }
+        testing::Picture picture = testing::readPicture("clock/last_board");
+        for (int cell = 0; cell < CELL_COUNT; ++cell) {
+            picture.put(3 + 4 * (cell / 4), 5 + 6 * (cell % 4), board.cellText[cell], 15, 2);
         }
-        EXPECT_EQ(rowPicture(screen, 3), " ▒  Qu ▒  I  ▒  E  ▒  T  ▒" + blanks(14));
-        EXPECT_EQ(rowPicture(screen, 20), blanks(6) + "PRESS ANY KEY TO ENTER SCORES" + blanks(5));
-        for (int column = 7; column <= 35; ++column) {
-            const Cell& cell = screen.at(20, column);
-            EXPECT_TRUE(cell.blink && cell.fg == 11 && cell.bg == 0) << column;
-        }
-        for (int row : {18, 19, 21, 22, 23, 24, 25}) {
-            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
-            EXPECT_EQ(screen.at(row, 1).bg, 2) << row;
-        }
-        EXPECT_EQ(screen.border, 3);
+        EXPECT_TRUE(testing::showsPicture(screen, picture));
     }
 
     RecordingPlatform platform;
@@ -155,28 +139,11 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     }
     EXPECT_EQ(bells, 5);
 
+    const testing::Picture timeUpPicture = testing::readPicture("clock/time_up");
     const std::vector<Sight> timeUp = waitsBetween(ROUND_END, TIME_UP + seconds(10));
     ASSERT_FALSE(timeUp.empty());
     for (const Sight& sight : timeUp) {
-        const Screen& screen = sight.screen;
-        EXPECT_EQ(rowPicture(screen, 12), blanks(15) + "TIME'S UP" + blanks(16));
-        for (int column = 16; column <= 24; ++column) {
-            const Cell& cell = screen.at(12, column);
-            EXPECT_TRUE(cell.blink && cell.fg == 0 && cell.bg == 7) << column;
-        }
-        EXPECT_EQ(rowPicture(screen, 14),
-                  blanks(4) + "PRESS ANY KEY TO SEE LAST BOARD" + blanks(5));
-        for (int column = 5; column <= 35; ++column) {
-            const Cell& cell = screen.at(14, column);
-            EXPECT_TRUE(!cell.blink && cell.fg == 1 && cell.bg == 2) << column;
-        }
-        EXPECT_EQ(screen.at(14, 4).bg, 0);
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            if (row == 12 || row == 14) continue;
-            EXPECT_EQ(rowPicture(screen, row), blanks(40)) << row;
-            EXPECT_EQ(screen.at(row, 20).bg, 0) << row;
-        }
-        EXPECT_EQ(screen.border, 10);
+        EXPECT_TRUE(testing::showsPicture(sight.screen, timeUpPicture));
     }
 
     const std::vector<Sight> lastBoard = waitsBetween(TIME_UP + seconds(10), TIME_UP + seconds(20));

@@ -24,10 +24,14 @@ namespace {
 constexpr TermCell UNKNOWN_CELL{0, 255, 255};
 
 // Colour pairs: 1 + 8 fg + bg for the cell colours, then one pair for each
-// bright margin colour.
+// bright margin colour. Pair 0, the colours curses returns to after every
+// update, is yellow on black, the round clock's star: so the update of each
+// tick ends in the colours it needs and sends none before or after its star.
 constexpr short CELL_PAIRS = 16 * 8;
 constexpr short MARGIN_PAIR = 1 + CELL_PAIRS - 8;
 constexpr int PAIRS_NEEDED = 1 + CELL_PAIRS + 8;
+constexpr int PAIR_0_FG = 14;
+constexpr int PAIR_0_BG = 0;
 
 short terminalColour(ColourMode mode, int colour) {
     if (mode == ColourMode::Full) {
@@ -55,6 +59,9 @@ Style cellStyle(ColourMode mode, const TermCell& cell) {
         if (cell.bg >= 8) {
             return {static_cast<short>(MARGIN_PAIR + cell.bg), A_NORMAL};
         }
+        if (cell.fg == PAIR_0_FG && cell.bg == PAIR_0_BG) {
+            return {0, A_NORMAL};
+        }
         return {static_cast<short>(1 + cell.fg * 8 + cell.bg), A_NORMAL};
     case ColourMode::Eight:
         return {eightColourPair(cell.fg, cell.bg), bright};
@@ -62,6 +69,16 @@ Style cellStyle(ColourMode mode, const TermCell& cell) {
         break;
     }
     return {0, bright | (cell.bg != 0 ? A_REVERSE : A_NORMAL)};
+}
+
+// A cell as curses keeps it: `glyph` in the cell's colours.
+cchar_t cursesCell(ColourMode mode, char32_t glyph, bool lineDrawing, const TermCell& cell) {
+    const Style style = cellStyle(mode, cell);
+    const wchar_t text[] = {static_cast<wchar_t>(glyph), L'\0'};
+    const attr_t attributes = style.attributes | (lineDrawing ? A_ALTCHARSET : A_NORMAL);
+    cchar_t shown{};
+    setcchar(&shown, text, attributes, style.pair, nullptr);
+    return shown;
 }
 
 // The line-drawing character for a box glyph's arms (single and double
@@ -114,12 +131,11 @@ bool localeCanShow(char32_t codePoint) {
 }  // namespace
 
 CursesSession::CursesSession() {
+    requireScreenAbilities();
     use_tioctl(TRUE);  // the terminal's own size wins over LINES and COLUMNS
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        const char* type = std::getenv("TERM");
-        throw NoTerminal(type && *type ? std::string("unknown terminal type \"") + type + "\""
-                                       : std::string("the terminal type is not set (TERM)"));
+        throw NoTerminal(std::string("cannot start curses on the terminal \"") + std::getenv("TERM") + "\"");
     }
     set_term(screen_);
     raw();  // Ctrl-C arrives as a key, not as a signal
@@ -129,6 +145,21 @@ CursesSession::CursesSession() {
     intrflush(stdscr, FALSE);
     leaveok(stdscr, TRUE);
     curs_set(0);
+    // Until curses has been left and entered once, it flushes its output
+    // after every cursor movement: an update then takes a write for every
+    // jump. Leaving and entering at once, before anything is drawn, makes
+    // every update one write.
+    endwin();
+    doupdate();
+}
+
+void CursesSession::leave() {
+    curs_set(1);
+    endwin();
+}
+
+void CursesSession::reenter() {
+    reset_prog_mode();
 }
 
 CursesSession::~CursesSession() {
@@ -171,6 +202,7 @@ void TerminalPlatform::setUpColours() {
             const short colour = terminalColour(colourMode_, bg);
             init_pair(static_cast<short>(MARGIN_PAIR + bg), colour, colour);
         }
+        assume_default_colors(terminalColour(colourMode_, PAIR_0_FG), terminalColour(colourMode_, PAIR_0_BG));
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64 && assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK) {
         colourMode_ = ColourMode::Eight;
         for (int fg = 0; fg < 8; ++fg) {
@@ -245,18 +277,18 @@ bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
 }
 
 // Sends the cells that differ from what the terminal shows, in one update.
-// The margin is painted once for a width and border; later shows compose
-// and compare only the image's area.
+// The margin is painted once for a width, border and image area; later
+// shows compose and compare only the image's area.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
     if (drawnAlready(view, blink)) {
         return;
     }
+    const std::optional<TermArea> image = imageArea(view, rows_, columns_);
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
-                             drawn_->screen.border == view.screen.border;
-    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink};
+                             drawn_->screen.border == view.screen.border && drawn_->area == image;
+    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink, image};
     TermArea area{0, 0, rows_, columns_};
-    const std::optional<TermArea> image = imageArea(view.screen.width, rows_, columns_);
     if (marginShown && image) {
         area = *image;
         composeImage(view, blink, area, picture_);
@@ -269,15 +301,7 @@ void TerminalPlatform::draw(const View& view) {
     const TermPicture& picture = picture_;
     bool changed = false;
     for (int row = area.top; row < area.top + area.rows; ++row) {
-        for (int column = area.left; column < area.left + area.columns; ++column) {
-            const TermCell& cell = picture.at(row, column);
-            TermCell& shown = shown_[static_cast<std::size_t>(row * columns_ + column)];
-            if (cell != shown) {
-                drawCell(row, column, cell);
-                shown = cell;
-                changed = true;
-            }
-        }
+        changed = drawChanges(picture, row, area.left, area.left + area.columns) || changed;
     }
     if (changed || picture.cursor != shownCursor_) {
         placeCursor(picture.cursor);
@@ -286,13 +310,28 @@ void TerminalPlatform::draw(const View& view) {
     }
 }
 
-void TerminalPlatform::drawCell(int row, int column, const TermCell& cell) {
-    const Style style = cellStyle(colourMode_, cell);
-    const wchar_t text[] = {static_cast<wchar_t>(glyphs_[cell.ch]), L'\0'};
-    const attr_t attributes = style.attributes | (lineDrawing_[cell.ch] ? A_ALTCHARSET : A_NORMAL);
-    cchar_t shown{};
-    setcchar(&shown, text, attributes, style.pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, column, &shown, 1);
+// Hands curses the cells of `row` from `left` to before `right` that differ
+// from what the terminal shows, each run of them in one call.
+bool TerminalPlatform::drawChanges(const TermPicture& picture, int row, int left, int right) {
+    TermCell* shown = &shown_[static_cast<std::size_t>(row * columns_)];
+    std::vector<cchar_t> run;
+    bool changed = false;
+    for (int column = left; column < right;) {
+        if (picture.at(row, column) == shown[column]) {
+            ++column;
+            continue;
+        }
+        const int start = column;
+        run.clear();
+        for (; column < right && picture.at(row, column) != shown[column]; ++column) {
+            const TermCell& cell = picture.at(row, column);
+            run.push_back(cursesCell(colourMode_, glyphs_[cell.ch], lineDrawing_[cell.ch], cell));
+            shown[column] = cell;
+        }
+        mvwadd_wchnstr(stdscr, row, start, run.data(), static_cast<int>(run.size()));
+        changed = true;
+    }
+    return changed;
 }
 
 void TerminalPlatform::placeCursor(const std::optional<TermPosition>& cursor) {

@@ -30,8 +30,14 @@ struct NoTerminal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws NoTerminal, naming what is missing, when the terminal that TERM
+// names is unknown or cannot show a full screen: it must place the cursor
+// anywhere, and have an alternate screen or a way to clear.
+void requireScreenAbilities();
+
 // The program's own handlers for the signals that end it (SIGTERM, SIGHUP,
-// SIGINT) or resize its terminal (SIGWINCH), in place while it lives. A
+// SIGINT), resize its terminal (SIGWINCH), suspend it (SIGTSTP) or continue
+// it (SIGCONT), in place while it lives. A
 // caught signal wakes the waiting program through a pipe; the handlers only
 // take note, the program acts on it.
 class SignalCatcher {
@@ -48,9 +54,35 @@ public:
     int endSignal() const;
     // True once after a SIGWINCH.
     bool takeResize();
+    // True once after a SIGTSTP.
+    bool takeSuspend();
+    // True once after a SIGCONT.
+    bool takeContinue();
+    // Stops the process group; returns once continued.
+    void stopProcessGroup();
 
 private:
-    std::array<struct sigaction, 4> saved_{};
+    std::array<struct sigaction, 6> saved_{};
+};
+
+// A timer that a wait watches beside its input. It fires when it is due,
+// with the thread's timer slack of 50 us, where a poll timeout may fire up
+// to a thousandth of its length late (6 ms on a round clock tick), so a wait
+// ends with one wake-up, on time.
+class WakeTimer {
+public:
+    WakeTimer();
+    ~WakeTimer();
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
+
+    // Readable once `left` has passed, and not before (setting it again
+    // takes back an expiry not yet read); disarmed without a length.
+    void setIn(std::optional<Duration> left);
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_;
 };
 
 // A curses session on standard input and output; the terminal is handed
@@ -61,6 +93,12 @@ public:
     ~CursesSession();
     CursesSession(const CursesSession&) = delete;
     CursesSession& operator=(const CursesSession&) = delete;
+
+    // Hands the terminal back for a while, as at the end.
+    void leave();
+    // Takes the terminal again with the modes curses set; the next update
+    // repaints what was shown.
+    void reenter();
 
 private:
     ::screen* screen_;
@@ -99,11 +137,13 @@ private:
     void setUpColours();
     void setUpGlyphs();
     void takeSignals();
+    void suspendSession();
+    void resumeSession();
     void resize();
     void ringDueBells();
     bool drawnAlready(const View& view, bool blink) const;
     void draw(const View& view);
-    void drawCell(int row, int column, const TermCell& cell);
+    bool drawChanges(const TermPicture& picture, int row, int left, int right);
     void placeCursor(const std::optional<TermPosition>& cursor);
     bool blinkOn(Instant at) const;
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
@@ -126,14 +166,17 @@ private:
         int cursorColumn;
         bool cursorVisible;
         bool blinkOn;
+        std::optional<TermArea> area;  // none: the notice
     };
     std::optional<DrawnView> drawn_;             // the view the terminal shows
     TermPicture picture_{};                      // the picture of drawn_
     Instant blinkStart_;
     KeyDecoder decoder_;
     Instant lastByte_{};
+    bool suspendKeyTyped_ = false;
     BellQueue bells_;
     MarginNote marginNote_;
+    WakeTimer wakeTimer_;
 };
 
 }  // namespace lexumo

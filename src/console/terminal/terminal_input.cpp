@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,18 +14,24 @@
 namespace lexumo {
 namespace {
 
-constexpr std::array<int, 4> CAUGHT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+constexpr std::array<int, 6> CAUGHT_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 
 // What the handlers note for the program; they run at any moment, so they
 // touch nothing else.
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t endSignalCaught = 0;
 volatile std::sig_atomic_t resizeCaught = 0;
+volatile std::sig_atomic_t suspendCaught = 0;
+volatile std::sig_atomic_t continueCaught = 0;
 
 void onSignal(int signal) {
     const int savedErrno = errno;
     if (signal == SIGWINCH) {
         resizeCaught = 1;
+    } else if (signal == SIGTSTP) {
+        suspendCaught = 1;
+    } else if (signal == SIGCONT) {
+        continueCaught = 1;
     } else if (endSignalCaught == 0) {
         endSignalCaught = signal;
     }
@@ -50,6 +57,8 @@ SignalCatcher::SignalCatcher() {
     }
     endSignalCaught = 0;
     resizeCaught = 0;
+    suspendCaught = 0;
+    continueCaught = 0;
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigfillset(&action.sa_mask);
@@ -88,15 +97,90 @@ bool SignalCatcher::takeResize() {
     return caught;
 }
 
+bool SignalCatcher::takeSuspend() {
+    const bool caught = suspendCaught != 0;
+    suspendCaught = 0;
+    return caught;
+}
+
+bool SignalCatcher::takeContinue() {
+    const bool caught = continueCaught != 0;
+    continueCaught = 0;
+    return caught;
+}
+
+// Stops the process group as the terminal's suspend character would, and
+// returns once it is continued. While stopped, SIGTSTP has its default
+// action, so the stop is the system's own.
+void SignalCatcher::stopProcessGroup() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+WakeTimer::WakeTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
+    if (fd_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "wake-up timer");
+    }
+}
+
+WakeTimer::~WakeTimer() {
+    close(fd_);
+}
+
+// Set by the time left rather than the moment: a clock that the program's
+// surroundings scale (as a test's faked time does) scales lengths alike.
+void WakeTimer::setIn(std::optional<Duration> left) {
+    itimerspec setting{};
+    if (left) {
+        const auto length = std::max<std::chrono::nanoseconds>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(*left), std::chrono::nanoseconds(1));
+        setting.it_value.tv_sec = static_cast<time_t>(length.count() / 1'000'000'000);
+        setting.it_value.tv_nsec = static_cast<long>(length.count() % 1'000'000'000);
+    }
+    if (timerfd_settime(fd_, 0, &setting, nullptr) != 0) {
+        throw std::system_error(errno, std::generic_category(), "wake-up timer");
+    }
+}
+
 // Acts on the signals caught: an ending one ends the program here, outside
-// any handler; a resize repaints.
+// any handler; a suspension hands the terminal back until the program is
+// continued; a continuation or a resize repaints.
 void TerminalPlatform::takeSignals() {
     if (const int signal = signals_->endSignal(); signal != 0) {
         throw ProgramEnd{128 + signal};
     }
+    const bool suspend = signals_->takeSuspend() || suspendKeyTyped_;
+    suspendKeyTyped_ = false;
+    if (suspend) {
+        suspendSession();
+    }
+    // Continued after a stop the program did not see coming (SIGSTOP): the
+    // shell may have set the terminal's modes and the size may have changed.
+    if (signals_->takeContinue()) {
+        resumeSession();
+    }
     if (signals_->takeResize()) {
         resize();
     }
+}
+
+// Hands the terminal back as at the end, stops, and takes it again once
+// continued, in whatever size it has now.
+void TerminalPlatform::suspendSession() {
+    session_->leave();
+    signals_->stopProcessGroup();
+    resumeSession();
+    signals_->takeContinue();
+}
+
+void TerminalPlatform::resumeSession() {
+    session_->reenter();
+    resize();
 }
 
 void TerminalPlatform::wait(const View& view, std::optional<Instant> deadline,
@@ -130,21 +214,13 @@ std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
     return earlier(wake, bells_.nextDue());
 }
 
-// Blocks until input, a signal or `wake`, and takes what input came. Linux
-// lets a poll timeout fire up to 0.1% of its length late (6 ms on a round
-// clock tick), so the timeout ends 0.2% early and the caller's loop sleeps
-// the short rest, whose slack is a few microseconds.
+// Blocks until input, a signal or `wake`, and takes what input came.
 void TerminalPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
-    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
-    timespec timeout{};
-    if (wake) {
-        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::max(*wake - now(), Duration::zero()));
-        left -= left / 500;
-        timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-        timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
-    }
-    if (ppoll(watched, 2, wake ? &timeout : nullptr, nullptr) < 0) {
+    wakeTimer_.setIn(wake ? std::optional(*wake - now()) : std::nullopt);
+    pollfd watched[] = {{STDIN_FILENO, POLLIN, 0},
+                        {signals_->wakeDescriptor(), POLLIN, 0},
+                        {wakeTimer_.descriptor(), POLLIN, 0}};
+    if (ppoll(watched, 3, nullptr, nullptr) < 0) {
         if (errno == EINTR) {
             return;
         }
@@ -168,7 +244,13 @@ void TerminalPlatform::readInput(std::vector<std::string>& keys) {
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
         lastByte_ = now();
+        const std::size_t before = keys.size();
         decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), keys);
+        // The suspend key is the platform's: the program never sees it.
+        const auto first = keys.begin() + static_cast<std::ptrdiff_t>(before);
+        const auto kept = std::remove(first, keys.end(), SUSPEND_KEY);
+        suspendKeyTyped_ = suspendKeyTyped_ || kept != keys.end();
+        keys.erase(kept, keys.end());
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) {

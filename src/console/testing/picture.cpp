@@ -1,7 +1,58 @@
 #include "console/testing/picture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
 namespace lexumo::testing {
 namespace {
+
+std::size_t glyphLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4; }
+
+// The glyphs of a picture row between its bars.
+std::vector<std::string> glyphsBetweenBars(const std::string& line, const std::string& where) {
+    if (line.size() < 2 || line.front() != '|' || line.back() != '|') {
+        throw std::runtime_error(where + ": a row stands between bars: " + line);
+    }
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 1; i + 1 < line.size();) {
+        const std::size_t length = glyphLength(static_cast<unsigned char>(line[i]));
+        glyphs.push_back(line.substr(i, length));
+        i += length;
+    }
+    return glyphs;
+}
+
+int colourNamed(const std::string& name, const std::string& where) {
+    for (int colour = 0; colour < 16; ++colour) {
+        if (colourName(colour) == name) return colour;
+    }
+    throw std::runtime_error(where + ": no colour is called \"" + name + "\"");
+}
+
+// "blue on black, blinking"
+Shown legendColours(const std::string& text, const std::string& where) {
+    const std::size_t on = text.find(" on ");
+    if (on == std::string::npos) throw std::runtime_error(where + ": a legend says <colour> on <colour>: " + text);
+    Shown colours;
+    std::string background = text.substr(on + 4);
+    const std::string blinking = ", blinking";
+    if (background.ends_with(blinking)) {
+        colours.blink = true;
+        background.resize(background.size() - blinking.size());
+    }
+    colours.fg = colourNamed(text.substr(0, on), where);
+    colours.bg = colourNamed(background, where);
+    return colours;
+}
+
+std::string describe(const Cell& cell) {
+    return "\"" + cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))) + "\" " + colourName(cell.fg) + " on " +
+           colourName(cell.bg) + (cell.blink ? ", blinking" : "");
+}
 
 // What fills the right half of a doubled cell.
 std::string rightHalf(const std::string& glyph) {
@@ -38,7 +89,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
     Comparison result;
     result.on.assign(picture.cells.size(), false);
     result.off.assign(picture.cells.size(), false);
-    const Layout layout = layoutOf(picture.width, frame.rows, frame.columns);
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
     if (!layout.fits) {
         result.differences.push_back("the screen does not fit the terminal");
         return result;
@@ -48,7 +99,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
         std::string wrong;
         for (int column = 0; column < frame.columns; ++column) {
             const SeenCell& seen = frame.at(row, column);
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             const int offset = column - layout.left;
             const int consoleColumn = offset / layout.scale + 1;
             const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
@@ -79,7 +130,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
         }
         if (!wrong.empty()) {
-            const int consoleRow = row - layout.top + 1;
+            const int consoleRow = row - layout.top + layout.firstRow;
             std::string wantedText;
             if (consoleRow >= 1 && consoleRow <= 25) {
                 for (int column = 1; column <= picture.width; ++column) wantedText += picture.at(consoleRow, column).glyph;
@@ -93,10 +144,10 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
 
 std::string cursorProblem(const Picture& picture, const TmuxSession& session, const SeenScreen& frame) {
     const std::optional<std::pair<int, int>> cursor = session.cursor();
-    const Layout layout = layoutOf(picture.width, frame.rows, frame.columns);
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
     std::optional<std::pair<int, int>> wanted;
     if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - 1,
+        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
                            layout.left + (picture.cursor->column - 1) * layout.scale};
     }
     if (cursor == wanted) return "";
@@ -123,15 +174,120 @@ Picture& Picture::put(int row, int column, std::string_view text, int foreground
     return *this;
 }
 
+Picture readPicture(const std::string& name, const Legend& recoloured) {
+    const std::size_t slash = name.find('/');
+    const std::string path = std::string(LEXUMO_SOURCE_DIR) + "/src/" + name.substr(0, slash) + "/tests/pictures/" +
+                             name.substr(slash + 1) + ".txt";
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("no picture " + path);
+    int width = 0;
+    int border = 0;
+    std::vector<std::vector<std::string>> text;
+    std::vector<std::vector<std::string>> colours;
+    Legend legend;
+    std::string part;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::string where = path + ":" + std::to_string(++number);
+        if (line.empty() || line.front() == '#') continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "width") {
+            words >> width;
+        } else if (word == "border") {
+            std::string colour;
+            std::getline(words >> std::ws, colour);
+            border = colourNamed(colour, where);
+        } else if (word == "text" || word == "colours" || word == "legend") {
+            part = word;
+        } else if (part == "text") {
+            text.push_back(glyphsBetweenBars(line, where));
+        } else if (part == "colours") {
+            colours.push_back(glyphsBetweenBars(line, where));
+        } else if (part == "legend" && line.size() > 2 && line[1] == ' ') {
+            legend[line[0]] = legendColours(line.substr(2), where);
+        } else {
+            throw std::runtime_error(where + ": what is this? " + line);
+        }
+    }
+    if (text.size() != SCREEN_ROWS || colours.size() != SCREEN_ROWS) {
+        throw std::runtime_error(path + ": a picture has 25 rows of text and 25 of colours");
+    }
+    for (const auto& [letter, colour] : recoloured) legend[letter] = colour;
+    Picture picture(width, 0);
+    picture.border = border;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        const auto& glyphs = text[static_cast<std::size_t>(row - 1)];
+        const auto& letters = colours[static_cast<std::size_t>(row - 1)];
+        if (glyphs.size() != static_cast<std::size_t>(width) || letters.size() != glyphs.size()) {
+            throw std::runtime_error(path + ": row " + std::to_string(row) + " is not " + std::to_string(width) +
+                                     " cells wide");
+        }
+        for (int column = 1; column <= width; ++column) {
+            const std::string& letter = letters[static_cast<std::size_t>(column - 1)];
+            const auto found = legend.find(letter[0]);
+            if (letter.size() != 1 || found == legend.end()) {
+                throw std::runtime_error(path + ": row " + std::to_string(row) + " has no legend for " + letter);
+            }
+            Shown& cell = picture.at(row, column);
+            cell = found->second;
+            cell.glyph = glyphs[static_cast<std::size_t>(column - 1)];
+        }
+    }
+    return picture;
+}
+
+::testing::AssertionResult showsPicture(const Screen& screen, const Picture& picture) {
+    if (screen.width != picture.width) {
+        return ::testing::AssertionFailure() << "the screen is " << screen.width << " columns wide, not "
+                                             << picture.width;
+    }
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= picture.width; ++column) {
+            const Cell& cell = screen.at(row, column);
+            const Shown& wanted = picture.at(row, column);
+            if (cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))) != wanted.glyph || cell.fg != wanted.fg ||
+                cell.bg != wanted.bg || cell.blink != wanted.blink) {
+                std::string wantedRow;
+                for (int c = 1; c <= picture.width; ++c) wantedRow += picture.at(row, c).glyph;
+                return ::testing::AssertionFailure()
+                       << "row " << row << ", column " << column << ": want " << describe(wanted) << ", see "
+                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowPicture(screen, row)
+                       << "|";
+            }
+        }
+    }
+    if (screen.border != picture.border) {
+        return ::testing::AssertionFailure() << "the border is " << colourName(screen.border) << ", not "
+                                             << colourName(picture.border);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string repeated(std::string_view piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += piece;
     return text;
 }
 
-Layout layoutOf(int width, int rows, int columns) {
-    const int scale = width == 40 && rows >= 25 && columns >= 80 ? 2 : 1;
-    return {width, scale, (rows - 25) / 2, (columns - width * scale) / 2, rows >= 25 && columns >= width * scale};
+Layout layoutOf(int width, int rows, int columns, int firstRow) {
+    const int scale = width == 40 && rows >= 24 && columns >= 80 ? 2 : 1;
+    return {width, scale, std::max(0, (rows - 25) / 2), (columns - width * scale) / 2, firstRow,
+            rows >= 24 && columns >= width * scale && firstRow != 0};
+}
+
+Layout layoutOf(const Picture& picture, int rows, int columns) {
+    const auto showsNothing = [&](int row) {
+        if (picture.cursor && picture.cursor->row == row) return false;
+        for (int column = 1; column <= picture.width; ++column) {
+            const Shown& cell = picture.at(row, column);
+            if (cell.glyph != " " || cell.bg != picture.at(row, 1).bg) return false;
+        }
+        return true;
+    };
+    const int firstRow = rows != 24 || showsNothing(25) ? 1 : showsNothing(1) ? 2 : 0;
+    return layoutOf(picture.width, rows, columns, firstRow);
 }
 
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column) {

@@ -13,13 +13,34 @@ const std::string SHELL =
     R"sh(status=$?; if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
     R"sh(echo "EXIT=$status TTY=$tty"; stty -a; exec sleep 3600)sh";
 
+// The same with job control: each time the program stops, the shell says
+// so and whether the modes are its own again, waits for a line and
+// continues the program in the foreground.
+const std::string JOB_CONTROL_SHELL =
+    R"sh(set -m; cd "$1" || exit 1; shift; before=$(stty -g); echo ")sh" + BEFORE_THE_PROGRAM + R"sh("; "$@"; )sh"
+    R"sh(status=$?; while [ $status = 148 ] || [ $status = 147 ]; do )sh"
+    R"sh(if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
+    R"sh(echo "STOPPED=$status TTY=$tty"; read line; fg >/dev/null; status=$?; done; )sh"
+    R"sh(if [ "$(stty -g)" = "$before" ]; then tty=same; else tty=changed; fi; )sh"
+    R"sh(echo "EXIT=$status TTY=$tty"; stty -a; exec sleep 3600)sh";
+
+std::vector<std::string> shellCommand(const std::string& script, const std::filesystem::path& directory,
+                                      const std::vector<std::string>& program) {
+    std::vector<std::string> command{"sh", "-c", script, "sh", directory.string()};
+    command.insert(command.end(), program.begin(), program.end());
+    return command;
+}
+
 }  // namespace
+
+std::vector<std::string> jobControlShell(const std::filesystem::path& directory,
+                                         const std::vector<std::string>& program) {
+    return shellCommand(JOB_CONTROL_SHELL, directory, program);
+}
 
 std::vector<std::string> reportingShell(const std::filesystem::path& directory,
                                         const std::vector<std::string>& program) {
-    std::vector<std::string> command{"sh", "-c", SHELL, "sh", directory.string()};
-    command.insert(command.end(), program.begin(), program.end());
-    return command;
+    return shellCommand(SHELL, directory, program);
 }
 
 std::optional<ShellReport> waitForShellReport(const TmuxSession& session, Milliseconds limit) {

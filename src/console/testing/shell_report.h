@@ -18,6 +18,13 @@ inline const std::string BEFORE_THE_PROGRAM = "before the program";
 std::vector<std::string> reportingShell(const std::filesystem::path& directory,
                                         const std::vector<std::string>& program);
 
+// The reporting shell with job control, the program one of its jobs: each
+// time the program stops (status 148 or 147) the shell writes
+// "STOPPED=<status> TTY=same" (or "changed": the modes are not its own),
+// waits for a line, and brings the program back to the foreground.
+std::vector<std::string> jobControlShell(const std::filesystem::path& directory,
+                                         const std::vector<std::string>& program);
+
 // What the reporting shell saw once the program had ended.
 struct ShellReport {
     int status = -1;           // the program's exit status

@@ -1,7 +1,6 @@
 #include "console/testing/tmux_session.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 namespace lexumo::testing {
 namespace {
@@ -29,7 +27,10 @@ std::filesystem::path newFolder() {
 TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& command)
     : folder_(newFolder()), socket_((folder_ / "socket").string()), columns_(columns), rows_(rows) {
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        std::filesystem::remove_all(folder_);
+        throw std::runtime_error("pipe failed");
+    }
     const std::string folder = folder_.string();
     const char* const argv[] = {"sh", "-c", GUARD, "sh", socket_.c_str(), folder.c_str(), nullptr};
     guard_ = ::fork();

@@ -133,6 +133,31 @@ TEST_F(FatalError, BreakKeyEndsTheProgramWithItsOwnStatus) {
     EXPECT_EQ(console.cursorRow(), 12);
 }
 
+// The screen goes when the terminal is handed back; the reason stays, in
+// the line the program leaves on standard error. A break and an ordinary
+// end leave none.
+TEST_F(FatalError, LeavesItsReasonForTheLineAfterTheTerminal) {
+    const auto reasonOf = [&](const std::function<void()>& step) {
+        platform.typeAt(platform.elapsed() + seconds(1), "k");
+        try {
+            step();
+        } catch (const ProgramEnd& end) {
+            return end.reason;
+        }
+        return std::string("the program did not end");
+    };
+    EXPECT_EQ(reasonOf([&] { console.reportFatalError("Illegal function call"); }), "Illegal function call");
+    EXPECT_EQ(reasonOf([&] {
+                  console.reportFatalError("Disk full", std::source_location::current(),
+                                           "LEXUMO91.DAT: No space left on device");
+              }),
+              "Disk full: LEXUMO91.DAT: No space left on device");
+    EXPECT_EQ(reasonOf([&] { console.moveCursor(26, 1); }), "Illegal function call");
+    platform.typeAt(platform.elapsed() + milliseconds(10), "\x03");
+    EXPECT_EQ(reasonOf([&] { waitKey(console, 1, 1); }), "");
+    EXPECT_EQ(reasonOf([&] { console.endProgram(); }), "");
+}
+
 TEST_F(FatalError, EndProgramExitsCleanly) {
     console.moveCursor(10, 1);
     console.putText("kept");

@@ -52,7 +52,7 @@ const std::vector<KeyCase> KEY_CASES = {
     {"backspace", "\x08", {"\x08"}},
     {"tab", "\t", {"\t"}},
     {"ctrl-c", "\x03", {"\x03"}},
-    {"ctrl-a and ctrl-z", "\x01\x1a", {"\x01", "\x1a"}},
+    {"ctrl-a and ctrl-z, the suspend key", "\x01\x1a", {"\x01", std::string(SUSPEND_KEY)}},
     {"ctrl-@", std::string(1, '\0'), {scan(3)}},
     {"lone escape", "\x1b", {"\x1b"}},
     {"utf-8 two bytes", "\xc3\xa9", {"\x82"}},            // é

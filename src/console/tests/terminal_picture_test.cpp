@@ -79,19 +79,93 @@ TEST_F(Picture, BlanksBlinkingCellsInTheOffPhase) {
     EXPECT_EQ(compose(25, 80, false).at(0, 0), (TermCell{'A', 14, 1}));
 }
 
+// All of the picture's rows as text, one line each.
+std::string allText(const TermPicture& picture) {
+    std::string all;
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) {
+            appendUtf8(all, cp437ToUnicode(picture.at(row, column).ch));
+        }
+        all += "\n";
+    }
+    return all;
+}
+
+bool showsNotice(const TermPicture& picture) {
+    return allText(picture).find("needs a larger window") != std::string::npos;
+}
+
 TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {
+    // Rows 1 and 25 both hold glyphs, so 24 rows are not enough either.
     for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{24, 80}, std::pair{25, 39}}) {
         const TermPicture picture = compose(rows, columns, true, true);
-        std::string all;
-        for (int row = 0; row < rows; ++row) {
-            all += text(picture, row) + "\n";
-        }
+        const std::string all = allText(picture);
         EXPECT_NE(all.find("needs a larger window"), std::string::npos) << rows << "x" << columns;
         EXPECT_NE(all.find("at least 40 x 25"), std::string::npos) << rows << "x" << columns;
+        EXPECT_NE(all.find("Enlarge it to see this screen;"), std::string::npos) << all;
+        EXPECT_NE(all.find("what you type meanwhile is kept."), std::string::npos) << all;
         EXPECT_FALSE(picture.cursor);
     }
     screen.width = WIDE_COLUMNS;
-    EXPECT_EQ(text(compose(25, 79), 12).find("at least 80 x 25"), 26u);
+    const TermPicture narrow = compose(25, 79);
+    EXPECT_EQ(text(narrow, 11).find("at least 80 x 25 characters."), 25u) << allText(narrow);
+    EXPECT_EQ(text(narrow, 13).find("Enlarge it to see this screen;"), 24u) << allText(narrow);
+    // With an outer row free, 24 rows would do.
+    screen.at(25, 40) = Cell{};
+    EXPECT_NE(allText(compose(24, 60)).find("at least 80 x 24 characters."), std::string::npos);
+}
+
+// On 24 rows an outer row that shows nothing is left out: row 25 if it
+// can be, else row 1. Blanks of one background show nothing, whatever that
+// colour; blanks on several backgrounds, a glyph or the cursor do.
+TEST_F(Picture, LeavesOutAnOuterRowThatShowsNothingOnTwentyFourRows) {
+    const auto blankRow = [&](int row, std::uint8_t bg) {
+        for (int column = 1; column <= screen.width; ++column) screen.at(row, column) = Cell{' ', 7, bg, false};
+    };
+    // Row 25 blank in green, 0 and 255 among the blanks: rows 1-24 shown,
+    // a 40-column screen still doubled.
+    blankRow(25, 2);
+    screen.at(25, 7).ch = 0;
+    screen.at(25, 8).ch = 255;
+    TermPicture picture = compose(24, 80);
+    EXPECT_EQ(picture.at(0, 0), (TermCell{'A', 14, 1}));
+    EXPECT_EQ(picture.at(0, 2), (TermCell{205, 15, 0}));
+    EXPECT_EQ(picture.at(0, 3), (TermCell{205, 15, 0}));  // the right half of a doubled cell
+    EXPECT_FALSE(showsNotice(picture));
+
+    // The cursor on row 25 keeps the row: the notice.
+    EXPECT_TRUE(showsNotice(composePicture(View{screen, 25, 3, true}, 24, 80, true)));
+
+    // Row 1 blank too: row 25 still goes.
+    blankRow(1, 0);
+    screen.at(2, 1) = Cell{'B', 7, 0, false};
+    EXPECT_EQ(compose(24, 80).at(1, 0), (TermCell{'B', 7, 0}));
+
+    // A glyph on row 25: row 1 goes, and the cursor moves up with the rest.
+    screen.at(25, 40) = Cell{'Z', 2, 3, false};
+    picture = composePicture(View{screen, 3, 5, true}, 24, 80, true);
+    EXPECT_EQ(picture.at(0, 0), (TermCell{'B', 7, 0}));
+    EXPECT_EQ(picture.at(23, 78), (TermCell{'Z', 2, 3}));
+    EXPECT_EQ(picture.cursor, (TermPosition{1, 8}));
+
+    // Narrower than 80 columns: one to one, centred in the margin.
+    picture = compose(24, 60);
+    EXPECT_EQ(picture.at(0, 10), (TermCell{'B', 7, 0}));
+    EXPECT_EQ(picture.at(23, 49), (TermCell{'Z', 2, 3}));
+    EXPECT_EQ(picture.at(23, 9), (TermCell{' ', 4, 4}));
+
+    // Blanks on two backgrounds draw a bar of colour: row 1 stays, no room.
+    screen.at(1, 20).bg = 5;
+    EXPECT_TRUE(showsNotice(compose(24, 80)));
+
+    // An 80-column screen likewise.
+    screen.width = WIDE_COLUMNS;
+    blankRow(25, 1);
+    screen.at(24, 80) = Cell{'E', 7, 0, false};
+    picture = compose(24, 80);
+    EXPECT_EQ(picture.at(23, 79), (TermCell{'E', 7, 0}));
+    EXPECT_EQ(compose(23, 80).at(0, 0).ch, ' ');  // 23 rows: the notice
+    EXPECT_TRUE(showsNotice(compose(23, 80)));
 }
 
 TEST_F(Picture, PutsTheCursorOnlyWhenVisibleAtTheConsoleCursor) {

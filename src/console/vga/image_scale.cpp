@@ -111,28 +111,40 @@ PixelRect windowRect(const ScaleMap& map, const PixelRect& imageRect) {
     return {map.area.x + left, map.area.y + top, right - left, bottom - top};
 }
 
+// Window rows that show the same image row alike are computed once and
+// copied.
 void scalePixels(const ScaleMap& map, const TextImage& image, const PixelRect& rect,
                  std::uint32_t* pixels, int pitch) {
     std::uint32_t palette[16];
     for (int c = 0; c < 16; ++c) {
         palette[c] = paletteRgb(c);
     }
+    const AxisTap* previous = nullptr;
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        const AxisTap row = map.rows[static_cast<std::size_t>(y - map.area.y)];
-        const int nextRow = std::min(row.first + 1, IMAGE_HEIGHT - 1);
+        const AxisTap& row = map.rows[static_cast<std::size_t>(y - map.area.y)];
         std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (previous != nullptr && previous->first == row.first && previous->weight == row.weight) {
+            std::copy_n(out - pitch + rect.x, rect.width, out + rect.x);
+            continue;
+        }
+        previous = &row;
+        const int nextRow = std::min(row.first + 1, IMAGE_HEIGHT - 1);
         for (int x = rect.x; x < rect.x + rect.width; ++x) {
             const AxisTap column = map.columns[static_cast<std::size_t>(x - map.area.x)];
-            const int nextColumn = std::min(column.first + 1, IMAGE_WIDTH - 1);
-            const std::uint32_t top = blend(palette[image.at(column.first, row.first)],
-                                            palette[image.at(nextColumn, row.first)], column.weight);
-            if (row.weight == 0) {
+            const std::uint32_t top = palette[image.at(column.first, row.first)];
+            if (column.weight == 0 && row.weight == 0) {
                 out[x] = top;
                 continue;
             }
-            const std::uint32_t bottom = blend(palette[image.at(column.first, nextRow)],
-                                               palette[image.at(nextColumn, nextRow)], column.weight);
-            out[x] = blend(top, bottom, row.weight);
+            const int nextColumn = std::min(column.first + 1, IMAGE_WIDTH - 1);
+            const std::uint32_t upper = blend(top, palette[image.at(nextColumn, row.first)], column.weight);
+            if (row.weight == 0) {
+                out[x] = upper;
+                continue;
+            }
+            const std::uint32_t lower = blend(palette[image.at(column.first, nextRow)],
+                                              palette[image.at(nextColumn, nextRow)], column.weight);
+            out[x] = blend(upper, lower, row.weight);
         }
     }
 }

@@ -62,9 +62,7 @@ protected:
         terminal->type("a,b");
         terminal->sendKeys({"Enter"});
         putInitialsPrompt(p, 8, 2, "a,b");
-        p.put(10, 1, "Redo from start", 15, 2);
-        p.put(11, 1, "? ", 15, 2);
-        p.cursor = Position{11, 3};
+        putRedo(p, 10, "? ", 15, 2);
         ASSERT_NO_FATAL_FAILURE(see(p, "refused entry"));
         terminal->type("ab");
         terminal->sendKeys({"Enter"});
@@ -146,8 +144,10 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
         // title waits underneath.
         ASSERT_TRUE(terminal->waitForText("LEXUMO 91 needs a larger window:")) << terminal->capture();
         const SeenScreen small = terminal->screen();
-        EXPECT_EQ(small.text(9), std::string(14, ' ') + "LEXUMO 91 needs a larger window:" + std::string(14, ' '));
-        EXPECT_EQ(small.text(10), std::string(16, ' ') + "at least 40 x 25 characters" + std::string(17, ' '));
+        EXPECT_EQ(small.text(7), std::string(14, ' ') + "LEXUMO 91 needs a larger window:" + std::string(14, ' '));
+        EXPECT_EQ(small.text(8), std::string(16, ' ') + "at least 40 x 24 characters." + std::string(16, ' '));
+        EXPECT_EQ(small.text(10), std::string(15, ' ') + "Enlarge it to see this screen;" + std::string(15, ' '));
+        EXPECT_EQ(small.text(11), std::string(14, ' ') + "what you type meanwhile is kept." + std::string(14, ' '));
         terminal->resize(80, 25);
     }
     ASSERT_NO_FATAL_FAILURE(registerPlayers());
@@ -160,9 +160,7 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
     Picture scores = rulesScreen();
     ASSERT_NO_FATAL_FAILURE(enterScore(scores, 1, "2.5"));
     ASSERT_NO_FATAL_FAILURE(enterScore(scores, 2, "7x"));
-    scores.put(19, 1, "Redo from start", 15, 12);
-    scores.put(20, 1, "SCORE THIS ROUND ? ", 15, 12);
-    scores.cursor = Position{20, 20};
+    putRedo(scores, 19, "SCORE THIS ROUND ? ", 15, 12);
     ASSERT_NO_FATAL_FAILURE(see(scores, "refused score"));
     terminal->type("-3");
     terminal->sendKeys({"Enter"});
@@ -191,7 +189,8 @@ TEST_P(WholeGame, PlaysTwoRoundsAndQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WholeGame,
-                         ::testing::Values(Window{"In80x25", 80, 25, false}, Window{"In120x40", 120, 40, false},
+                         ::testing::Values(Window{"In80x25", 80, 25, false}, Window{"In80x24", 80, 24, false},
+                                           Window{"In120x40", 120, 40, false},
                                            Window{"From60x20To80x25", 80, 25, true}),
                          [](const ::testing::TestParamInfo<Window>& param) { return param.param.name; });
 

@@ -94,7 +94,10 @@ TEST(CommandLine, TheManualPageNamesWhatTheHelpNames) {
     for (std::string line; std::getline(help, line);) {
         if (line.starts_with("  --")) {
             const std::string option = line.substr(4, line.find_first_of(" =[", 4) - 4);
-            EXPECT_NE(manual.str().find(".B \\-\\-" + option), std::string::npos) << option;
+            // The page writes each minus sign as "\-".
+            std::string written;
+            for (char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(manual.str().find(".B \\-\\-" + written), std::string::npos) << option;
         } else if (line.size() > 3 && line.starts_with("  ") && std::isdigit(line[2])) {
             const std::string status = line.substr(2, line.find(' ', 2) - 2);
             EXPECT_NE(manual.str().find(".B " + status + "\n"), std::string::npos) << status;

@@ -1,8 +1,8 @@
 // The built game in tmux under faults: ended by SIGTERM or SIGHUP at every
 // screen, its terminal closed under it, its window resized again and again
-// during a round, the disk filled between two rounds. Each time the
-// terminal comes back as it was, the score file holds whole standings and
-// the exit status says what happened.
+// during a round, the disk filled or the score file taken away between two
+// rounds. Each time the terminal comes back as it was, the score file holds
+// whole standings and the exit status says what happened.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -285,7 +285,7 @@ TEST_F(Faults, RoundGoesOnThroughAStormOfResizes) {
 }
 
 // ---------------------------------------------------------------------------
-// The disk filling between two rounds.
+// The score file's disk or name failing between two rounds.
 
 // A tiny file system of its own, where root may mount one.
 class SmallDisk {
@@ -322,7 +322,8 @@ private:
     std::string refusal_;
 };
 
-TEST_F(Faults, DiskFillingBetweenRoundsEndsWithDiskFull) {
+// The old file's own room takes round two's standings.
+TEST_F(Faults, DiskFillingBetweenRoundsStillTakesTheStandings) {
     SmallDisk disk;
     if (!disk.refusal().empty()) GTEST_SKIP() << disk.refusal();
     ASSERT_NO_FATAL_FAILURE(start(disk.path()));
@@ -331,15 +332,30 @@ TEST_F(Faults, DiskFillingBetweenRoundsEndsWithDiskFull) {
 
     ASSERT_NO_FATAL_FAILURE(disk.fill());
     terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(playRoundUntil(Stop::Totals));
+    EXPECT_EQ(fileBytes(disk.path() / "LEXUMO91.DAT"), "\"Z  \",10\r\n");
+    EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"LEXUMO91.DAT", "filler"}));
+    terminal->type("q");
+    expectHandedBack(waitForShellReport(*terminal), 0);
+}
+
+// A folder of that name appears between two rounds: the report, then once
+// the terminal is back, its reason on the shell's screen.
+TEST_F(Faults, AFailedWriteLeavesItsReasonOnTheShell) {
+    ScratchDirectory directory;
+    ASSERT_NO_FATAL_FAILURE(start(directory.path()));
+    ASSERT_NO_FATAL_FAILURE(playUntil(Stop::Totals));
+    std::filesystem::remove(directory.path() / "LEXUMO91.DAT");
+    std::filesystem::create_directory(directory.path() / "LEXUMO91.DAT");
+    terminal->sendKeys({"Space"});
     ASSERT_NO_FATAL_FAILURE(playRoundUntil(Stop::ScoreEntry));
     terminal->sendKeys({"Enter"});
 
-    // The fatal error report, then any key ends the game. Keys during the
-    // report's short pause are discarded, so the key is pressed until the
-    // game has ended.
+    // Keys during the report's short pause are discarded, so the key is
+    // pressed until the game has ended.
     ASSERT_NO_FATAL_FAILURE(expectText("Hit any key to return to system"));
     const std::string report = terminal->capture();
-    const std::string message = "Disk full in module LEXUMO91 at address ";
+    const std::string message = "Path/File access error in module LEXUMO91 at address ";
     const std::size_t at = report.find(message);
     ASSERT_NE(at, std::string::npos) << report;
     const std::string address = report.substr(at + message.size(), 9);
@@ -352,8 +368,11 @@ TEST_F(Faults, DiskFillingBetweenRoundsEndsWithDiskFull) {
         },
         20s);
     expectHandedBack(waitForShellReport(*terminal), 1);
-    EXPECT_EQ(fileBytes(disk.path() / "LEXUMO91.DAT"), ROUND_ONE_STANDINGS);
-    EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"LEXUMO91.DAT", "filler"}));
+    const std::string shell = terminal->capture();
+    const std::size_t reason = shell.find("lexumo91: Path/File access error: LEXUMO91.DAT: Is a directory\n");
+    EXPECT_NE(reason, std::string::npos) << shell;
+    EXPECT_LT(reason, shell.find("EXIT=1")) << shell;
+    EXPECT_TRUE(std::filesystem::is_directory(directory.path() / "LEXUMO91.DAT"));
 }
 
 }  // namespace

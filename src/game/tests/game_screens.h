@@ -14,55 +14,18 @@
 
 namespace lexumo::acceptance {
 
-const std::string SHADE = "▒";
-
 // ---------------------------------------------------------------------------
 // Title.
 
-// Five nested frames of shade glyphs, the outermost rows 2-22 by columns
-// 7-34, each the next one two rows and two columns further in.
-inline bool onTitleFrame(int row, int column) {
-    for (int k = 0; k < 5; ++k) {
-        const int top = 2 + 2 * k, bottom = 22 - 2 * k, left = 7 + 2 * k, right = 34 - 2 * k;
-        const bool across = (row == top || row == bottom) && column >= left && column <= right;
-        const bool down = (column == left || column == right) && row >= top && row <= bottom;
-        if (across || down) return true;
-    }
-    return false;
-}
-
-inline Picture titleScreen() {
-    Picture p(40, 0);
-    for (int row = 2; row <= 22; ++row) {
-        for (int column = 7; column <= 34; ++column) {
-            const int colour = row <= 11 ? 17 : row <= 13 ? 20 : 30;
-            p.put(row, column, onTitleFrame(row, column) ? SHADE : " ", colour, 0);
-        }
-    }
-    p.put(12, 16, "  LEXUMO  ", 15, 0);
-    p.put(13, 16, "    91    ", 15, 0);
-    p.put(15, 20, "by", 10, 0);
-    p.put(17, 18, "Zelmot", 10, 0);
-    p.put(24, 7, "PRESS ANY KEY TO START GAME", 31, 0);
-    return p;
-}
+inline Picture titleScreen() { return readPicture("screens/title"); }
 
 // ---------------------------------------------------------------------------
 // Registration: everything on green, white text.
 
-inline Picture countScreen() {
-    Picture p(40, 2);
-    p.put(1, 9, " MAXIMUM OF 7 PLAYERS ", 30, 9);
-    p.put(2, 5, " HOW MANY PEOPLE ARE PLAYING ", 15, 2);
-    return p;
-}
+inline Picture countScreen() { return readPicture("players/count"); }
 
 // The count screen once a count is chosen, before the first prompt.
-inline Picture initialsScreen() {
-    Picture p = countScreen();
-    p.put(3, 10, " 3 INITIALS PER NAME ", 30, 5);
-    return p;
-}
+inline Picture initialsScreen() { return readPicture("players/initials"); }
 
 // Player `player`'s prompt on `row`, the entry's echo after it, the
 // cursor behind the echo.
@@ -72,24 +35,23 @@ inline void putInitialsPrompt(Picture& p, int row, int player, std::string_view 
     p.cursor = Position{row, 33 + static_cast<int>(entry.size())};
 }
 
+// A refused entry: "Redo from start" on `row`, the prompt again on the row
+// below, the cursor behind it.
+inline void putRedo(Picture& p, int row, std::string_view prompt, int fg, int bg) {
+    p.put(row, 1, "Redo from start", fg, bg);
+    p.put(row + 1, 1, prompt, fg, bg);
+    p.cursor = Position{row + 1, 1 + static_cast<int>(prompt.size())};
+}
+
 // ---------------------------------------------------------------------------
 // Get ready.
 
+// Over the screen the caller cleared in `background`.
 inline Picture getReadyScreen(int background) {
-    Picture p(40, background);
-    p.put(6, 14, "...GET READY...", 26, 1);
-    const std::string_view notice[11] = {std::string_view("                      "),
-                                         "   ANY CONTRIBUTION   ",
-                                         "       WILL BE        ",
-                                         "     APPRECIATED      ",
-                                         "         ---          ",
-                                         CONTACT_NAME_LINE,
-                                         CONTACT_STREET_LINE,
-                                         CONTACT_TOWN_LINE,
-                                         "         ---          ",
-                                         CONTACT_MAIL_LINE,
-                                         "                      "};
-    for (int line = 0; line < 11; ++line) p.put(11 + line, 11, notice[line], 14, 0);
+    Picture p = readPicture("screens/get_ready", {{'.', Shown{" ", 7, background % 8, false}}});
+    const std::pair<int, std::string_view> contacts[] = {
+        {16, CONTACT_NAME_LINE}, {17, CONTACT_STREET_LINE}, {18, CONTACT_TOWN_LINE}, {20, CONTACT_MAIL_LINE}};
+    for (const auto& [row, line] : contacts) p.put(row, 11, line, 14, 0);
     return p;
 }
 
@@ -102,18 +64,8 @@ using BoardLetters = std::array<std::string, 16>;
 inline int letterRow(int topRow, int cell) { return topRow + 2 + 4 * (cell / 4); }
 inline int letterColumn(int cell) { return 5 + 6 * (cell % 4); }
 
-// The grid of shade glyphs with its letters, first row at `topRow`.
-inline void putBoard(Picture& p, int topRow, const BoardLetters& letters, int fg, int bg) {
-    for (int line = 0; line <= 16; ++line) {
-        const int row = topRow + line;
-        if (line % 4 == 0) {
-            p.put(row, 2, repeated(SHADE, 25), fg, bg);
-            continue;
-        }
-        for (int column = 2; column <= 26; ++column) {
-            p.put(row, column, (column - 2) % 6 == 0 ? SHADE : " ", fg, bg);
-        }
-    }
+// The letters into the grid whose first row is `topRow`.
+inline void putLetters(Picture& p, int topRow, const BoardLetters& letters, int fg, int bg) {
     for (int cell = 0; cell < 16; ++cell) {
         p.put(letterRow(topRow, cell), letterColumn(cell), letters[static_cast<std::size_t>(cell)], fg, bg);
     }
@@ -189,23 +141,12 @@ struct Standing {
 };
 
 inline Picture playScreen(const BoardLetters& letters, const std::vector<Standing>& standings, int stars) {
-    Picture p(40, 2);
-    putBoard(p, 2, letters, 0, 2);
-    p.put(2, 27, "╔" + repeated("═", 12) + "╗", 10, 2);
-    p.put(3, 27, "║ SCOREBOARD ║", 10, 2);
-    p.put(4, 27, "╚" + repeated("═", 12) + "╝", 10, 2);
+    static const Picture empty = readPicture("board/play");
+    Picture p = empty;
+    putLetters(p, 2, letters, 0, 2);
     for (std::size_t i = 0; i < standings.size(); ++i) {
         p.put(6 + 2 * static_cast<int>(i), 28, standings[i].initials + " =" + standings[i].total + " ", 10, 2);
     }
-    p.put(19, 5, repeated("*", 32), 14, 0);
-    for (int row = 20; row <= 22; ++row) {
-        p.put(row, 5, "*", 14, 0);
-        p.put(row, 36, "*", 14, 0);
-    }
-    p.put(20, 6, ".........1.........2.........3", 15, 6);
-    p.put(21, 6, std::string(30, ' '), 13, 13);
-    p.put(22, 18, "TIMER", 0, 11);
-    p.put(23, 5, repeated("*", 32), 14, 0);
     for (int n = 1; n <= stars; ++n) p.put(21, 36 - n, "*", 14, 0);
     return p;
 }
@@ -220,37 +161,18 @@ inline int starsIn(const SeenScreen& frame) {
 // ---------------------------------------------------------------------------
 // Time's up and the last board.
 
-inline Picture timeUpScreen() {
-    Picture p(40, 0);
-    p.border = 10;
-    p.put(12, 16, "TIME'S UP", 16, 7);
-    p.put(14, 5, "PRESS ANY KEY TO SEE LAST BOARD", 1, 2);
-    return p;
-}
+inline Picture timeUpScreen() { return readPicture("clock/time_up"); }
 
 inline Picture lastBoardScreen(const BoardLetters& letters) {
-    Picture p(40, 2);
-    p.border = 3;
-    putBoard(p, 1, letters, 15, 2);
-    p.put(20, 7, "PRESS ANY KEY TO ENTER SCORES", 27, 8);
+    Picture p = readPicture("clock/last_board");
+    putLetters(p, 1, letters, 15, 2);
     return p;
 }
 
 // ---------------------------------------------------------------------------
 // Scoring.
 
-inline Picture rulesScreen() {
-    Picture p(80, 0);
-    p.put(1, 1, "REMEMBER:", 14, 8);
-    p.put(3, 1, "IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO", 14, 8);
-    const std::string_view lengths[7] = {"3 LETTER WORDS =  1 POINTS EACH", "4 LETTER WORDS =  2 POINTS EACH",
-                                         "5 LETTER WORDS =  4 POINTS EACH", "6 LETTER WORDS =  8 POINTS EACH",
-                                         "7 LETTER WORDS = 16 POINTS EACH", "8 LETTER WORDS = 32 POINTS EACH",
-                                         "9 LETTER WORDS =100 POINTS EACH"};
-    for (int i = 0; i < 7; ++i) p.put(5 + i, 25, lengths[i], 14, 8);
-    p.put(13, 22, "EVERY LETTER OVER 9 = 100 POINTS EACH", 14, 8);
-    return p;
-}
+inline Picture rulesScreen() { return readPicture("players/rules"); }
 
 // Player `player`'s entry line with what was typed, the cursor behind it.
 inline void putScoreLine(Picture& p, int player, const std::string& initials, const std::string& entry) {
@@ -262,15 +184,10 @@ inline void putScoreLine(Picture& p, int player, const std::string& initials, co
 }
 
 inline Picture totalsScreen(const std::vector<Standing>& standings) {
-    Picture p(40, 0);
-    p.put(1, 11, repeated("*", 18), 7, 0);
-    p.put(2, 11, "*  TOTAL SCORES  *", 7, 0);
-    p.put(3, 11, repeated("*", 18), 7, 0);
+    Picture p = readPicture("players/totals");
     for (std::size_t i = 0; i < standings.size(); ++i) {
         p.put(6 + static_cast<int>(i), 15, standings[i].initials + " =" + standings[i].total + " ", 7, 0);
     }
-    p.put(21, 11, "PRESS 'Q' TO QUIT", 7, 0);
-    p.put(23, 11, "ANY OTHER TO PLAY", 7, 0);
     return p;
 }
 

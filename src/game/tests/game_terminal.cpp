@@ -9,9 +9,7 @@
 #include "console/testing/command.h"
 
 namespace lexumo::acceptance {
-namespace {
 
-// The preload library of Debian's faketime, as the faketime command sets it.
 std::string fakeTimeLibrary() {
     static const std::string library = [] {
         const testing::CommandResult result = testing::runCommand({"faketime", "-f", "+0", "printenv", "LD_PRELOAD"});
@@ -27,6 +25,8 @@ std::string gameBinary() {
     return path ? path : "";
 }
 
+namespace {
+
 // Under the preload, ASan is not the first library loaded.
 std::string asanOptions() {
     const char* more = std::getenv("ASAN_OPTIONS");
@@ -34,12 +34,15 @@ std::string asanOptions() {
 }
 
 // The game on the sped-up clock, the faked time for it alone.
-std::vector<std::string> gameCommand(const std::filesystem::path& directory, int clockSpeed) {
-    std::vector<std::string> command{"env", "TERM=tmux-256color", "LC_ALL=C.UTF-8"};
-    const std::vector<std::string> shell = testing::reportingShell(
-        directory, {"env", "LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=+0 x" + std::to_string(clockSpeed),
-                    asanOptions(), gameBinary()});
-    command.insert(command.end(), shell.begin(), shell.end());
+std::vector<std::string> gameCommand(const std::filesystem::path& directory, int clockSpeed,
+                                     const GameShell& shell) {
+    std::vector<std::string> command{"env", "LC_ALL=C.UTF-8"};
+    command.insert(command.end(), shell.environment.begin(), shell.environment.end());
+    const std::vector<std::string> game{"env", "LD_PRELOAD=" + fakeTimeLibrary(),
+                                        "FAKETIME=+0 x" + std::to_string(clockSpeed), asanOptions(), gameBinary()};
+    const std::vector<std::string> started =
+        shell.jobControl ? testing::jobControlShell(directory, game) : testing::reportingShell(directory, game);
+    command.insert(command.end(), started.begin(), started.end());
     return command;
 }
 
@@ -51,8 +54,9 @@ std::string missingTools() {
     return "";
 }
 
-GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed)
-    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed)) {}
+GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed,
+                           const GameShell& shell)
+    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed, shell)) {}
 
 pid_t GameTerminal::gameProcess() const {
     pid_t found = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/testing/capture.h"
 #include "console/testing/files.h"
@@ -27,9 +28,11 @@ using testing::Milliseconds;
 using testing::namesIn;
 using testing::Picture;
 using testing::Position;
+using testing::readPicture;
 using testing::repeated;
 using testing::ScratchDirectory;
 using testing::SeenScreen;
+using testing::Shown;
 using testing::waitForShellReport;
 using testing::waitUntil;
 using testing::waitForPicture;
@@ -39,14 +42,28 @@ using testing::writeBytes;
 // three-minute round takes nine seconds.
 constexpr int CLOCK_SPEED = 20;
 
+// The preload library of Debian's faketime, as the faketime command sets it.
+std::string fakeTimeLibrary();
+// The built game, as LEXUMO91_BINARY names it.
+std::string gameBinary();
+
 // Says why the game cannot be run here, or "".
 std::string missingTools();
+
+// How the game is started: what its environment holds besides LC_ALL, and
+// whether it runs from the reporting shell or as a job of the one with job
+// control.
+struct GameShell {
+    std::vector<std::string> environment{"TERM=tmux-256color"};
+    bool jobControl = false;
+};
 
 // The game in `directory` on a terminal of `columns` x `rows`, its clock
 // `clockSpeed` times faster than the wall clock.
 class GameTerminal : public testing::TmuxSession {
 public:
-    GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed = CLOCK_SPEED);
+    GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed = CLOCK_SPEED,
+                 const GameShell& shell = {});
 
     // The game's process: the child of the pane's shell running the binary.
     pid_t gameProcess() const;

@@ -7,17 +7,16 @@
 
 #include "player_test_support.h"
 #include "console/testing/keys.h"
+#include "console/testing/picture.h"
 
 namespace lexumo {
 namespace {
 
-using testing::F1_KEY;
-
 using testing::cellsText;
 using testing::coloursAre;
+using testing::F1_KEY;
 using testing::padded;
 using testing::rowText;
-
 
 // The registration run to its end with `keys` typed one by one.
 struct Registration : testing::Rig {
@@ -84,25 +83,9 @@ TEST(RegistrationCount, WaitsWithTheCursorAfterTheQuestion) {
 TEST(RegistrationScreen, RowsColumnsAndColours) {
     const Registration run(std::vector<std::string>{"2"} + entry("ab") + entry("Cd"));
     const Screen& s = run.screen();
-    EXPECT_EQ(rowText(s, 1), padded("         MAXIMUM OF 7 PLAYERS ", 40));
-    EXPECT_TRUE(coloursAre(s, 1, 1, 8, 15, 2));
-    EXPECT_TRUE(coloursAre(s, 1, 9, 30, 14, 1, true));  // 30 on 9: yellow blinking on blue
-    EXPECT_TRUE(coloursAre(s, 1, 31, 40, 15, 2));
-
-    EXPECT_EQ(rowText(s, 2), padded("     HOW MANY PEOPLE ARE PLAYING ", 40));
-    EXPECT_TRUE(coloursAre(s, 2, 1, 40, 15, 2));
-
-    EXPECT_EQ(rowText(s, 3), padded("          3 INITIALS PER NAME ", 40));
-    EXPECT_TRUE(coloursAre(s, 3, 1, 9, 15, 2));
-    EXPECT_TRUE(coloursAre(s, 3, 10, 30, 14, 5, true));  // 30 on 5: yellow blinking on magenta
-    EXPECT_TRUE(coloursAre(s, 3, 31, 40, 15, 2));
-
-    EXPECT_EQ(rowText(s, 5), prompt(1, "ab"));
-    EXPECT_EQ(cellsText(s, 5, 28, 3), " 1 ");
-    EXPECT_EQ(cellsText(s, 5, 31, 4), "? ab");
-    EXPECT_EQ(rowText(s, 8), prompt(2, "Cd"));
-    for (int row : {4, 6, 7, 9, 10, 24, 25}) EXPECT_EQ(rowText(s, row), padded("", 40)) << row;
-    for (int row = 4; row <= 25; ++row) EXPECT_TRUE(coloursAre(s, row, 1, 40, 15, 2));
+    testing::Picture picture = testing::readPicture("players/initials");
+    picture.put(5, 7, " INITIALS OF PLAYER # 1 ? ab", 15, 2).put(8, 7, " INITIALS OF PLAYER # 2 ? Cd", 15, 2);
+    EXPECT_TRUE(testing::showsPicture(s, picture));
 
     EXPECT_EQ(run.console.foreground(), 15);
     EXPECT_EQ(run.console.background(), 2);

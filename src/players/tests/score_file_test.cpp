@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "console/testing/program_end.h"
 #include "player_test_support.h"
 
 namespace lexumo {
@@ -63,6 +62,7 @@ constexpr int MESSAGE_ROW = 11;
 struct Outcome {
     int status = NOT_ENDED;
     std::string messageRow;
+    std::string reason = {};  // the line left for standard error
 };
 
 // writeScoreFile on a fresh console at 80 columns with the cursor on the
@@ -71,9 +71,12 @@ Outcome writeReporting(const PlayerRoster& roster) {
     testing::Rig rig;
     rig.console.moveCursor(MESSAGE_ROW - 1, 1);
     rig.platform.typeAt(std::chrono::seconds(5), "x");
-    const std::optional<int> status = testing::endStatus([&] { writeScoreFile(rig.console, roster); });
-    if (!status) return {};
-    return {*status, testing::rowText(rig.console.screen(), MESSAGE_ROW)};
+    try {
+        writeScoreFile(rig.console, roster);
+    } catch (const ProgramEnd& end) {
+        return {end.status, testing::rowText(rig.console.screen(), MESSAGE_ROW), end.reason};
+    }
+    return {};
 }
 
 // Runs `body` in a child process, which reports its outcome through a pipe.
@@ -84,7 +87,8 @@ Outcome inChild(const std::function<Outcome()>& body) {
     if (pid == 0) {
         ::close(report[0]);
         const Outcome outcome = body();
-        const std::string text = std::to_string(outcome.status) + "\n" + outcome.messageRow;
+        const std::string text =
+            std::to_string(outcome.status) + "\n" + outcome.messageRow + "\n" + outcome.reason;
         const bool written = ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::_exit(written ? 0 : 1);
     }
@@ -96,11 +100,13 @@ Outcome inChild(const std::function<Outcome()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     const std::size_t newline = text.find('\n');
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) {
+    const std::size_t second = text.find('\n', newline + 1);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || second == std::string::npos) {
         ADD_FAILURE() << "the child process did not report (wait status " << status << ")";
         return {};
     }
-    return {std::stoi(text.substr(0, newline)), text.substr(newline + 1)};
+    return {std::stoi(text.substr(0, newline)), text.substr(newline + 1, second - newline - 1),
+            text.substr(second + 1)};
 }
 
 // "SSSS:OOOO": two groups of four upper-case hexadecimal digits.
@@ -114,7 +120,10 @@ bool isAddress(const std::string& text) {
     return true;
 }
 
-::testing::AssertionResult reported(const Outcome& outcome, const std::string& message) {
+// The report on the screen with `message`, and the line for standard error
+// with what the system said, when `reason` is given.
+::testing::AssertionResult reported(const Outcome& outcome, const std::string& message,
+                                    const std::string& reason = {}) {
     if (outcome.status != EXIT_FATAL) {
         return ::testing::AssertionFailure() << "ended with " << outcome.status << ", not EXIT_FATAL";
     }
@@ -123,6 +132,10 @@ bool isAddress(const std::string& text) {
     const std::size_t end = row.find_last_not_of(' ') + 1;
     if (row.compare(0, lead.size(), lead) != 0 || !isAddress(row.substr(lead.size(), end - lead.size()))) {
         return ::testing::AssertionFailure() << "row " << MESSAGE_ROW << " reads '" << row << "'";
+    }
+    const std::string line = reason.empty() ? message : message + ": " + std::string(SCORE_FILE_NAME) + ": " + reason;
+    if (outcome.reason != line) {
+        return ::testing::AssertionFailure() << "the line left reads '" << outcome.reason << "', not '" << line << "'";
     }
     return ::testing::AssertionSuccess();
 }
@@ -179,51 +192,173 @@ TEST_F(ScoreFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
 TEST_F(ScoreFile, ADirectoryOfThatNameIsRefused) {
     fs::create_directory(SCORE_FILE_NAME);
     std::ofstream(fs::path(SCORE_FILE_NAME) / "inside") << "kept";
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error", "Is a directory"));
     EXPECT_TRUE(fs::is_directory(SCORE_FILE_NAME));
     EXPECT_EQ(fileBytes(fs::path(SCORE_FILE_NAME) / "inside"), "kept");
     EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
 constexpr uid_t NOBODY = 65534;
+constexpr uid_t DAEMON = 1;
 
-// The write as a user without privileges sees it: root may write any file.
-TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsRefused) {
-    writePrevious();
-    fs::permissions(SCORE_FILE_NAME, fs::perms(0444));
+// Runs `body` in a child process as the user nobody when the tests run as
+// root (root may write any file); as the user running the tests otherwise.
+Outcome asOrdinaryUser(const std::function<Outcome()>& body) {
     const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(".", NOBODY, NOBODY), 0);
-        ASSERT_EQ(::chown(SCORE_FILE_NAME, NOBODY, NOBODY), 0);
-    }
-    const Outcome outcome = inChild([root] {
+    return inChild([root, &body] {
         if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
                      ::setresuid(NOBODY, NOBODY, NOBODY) != 0)) {
             return Outcome{SKIPPED, std::strerror(errno)};
         }
-        return writeReporting(NEXT);
+        return body();
     });
+}
+
+TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsRefused) {
+    writePrevious();
+    fs::permissions(SCORE_FILE_NAME, fs::perms(0444));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(".", NOBODY, NOBODY), 0);
+        ASSERT_EQ(::chown(SCORE_FILE_NAME, NOBODY, NOBODY), 0);
+    }
+    const Outcome outcome = asOrdinaryUser([] { return writeReporting(NEXT); });
     if (outcome.status == SKIPPED) GTEST_SKIP() << "cannot give up root here: " << outcome.messageRow;
-    EXPECT_TRUE(reported(outcome, "Path/File access error"));
+    EXPECT_TRUE(reported(outcome, "Path/File access error", "Permission denied"));
     expectPreviousWhole(directory());
+}
+
+// No new name may be made beside the file, so it is written over.
+TEST_F(ScoreFile, AWritableFileInAReadOnlyFolderTakesTheStandings) {
+    writePrevious();
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(SCORE_FILE_NAME, NOBODY, NOBODY), 0);
+    }
+    fs::permissions(".", fs::perms(0555));
+    const Outcome outcome = asOrdinaryUser([] { return writeReporting(NEXT); });
+    fs::permissions(".", fs::perms(0700));
+    if (outcome.status == SKIPPED) GTEST_SKIP() << "cannot give up root here: " << outcome.messageRow;
+    EXPECT_EQ(outcome.status, NOT_ENDED) << outcome.reason;
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
+}
+
+// Whoever writes, the file stays its owner's, in its group and mode: root
+// gives a renamed file back, an ordinary user writes another's file over.
+TEST_F(ScoreFile, TheFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+    struct Case {
+        const char* writer;
+        uid_t owner;
+        mode_t mode;
+        bool asNobody;
+    };
+    for (const Case& c : {Case{"root", NOBODY, 0640, false}, Case{"nobody", DAEMON, 0666, true}}) {
+        SCOPED_TRACE(std::string("written by ") + c.writer);
+        writePrevious();
+        ASSERT_EQ(::chown(".", NOBODY, NOBODY), 0);
+        ASSERT_EQ(::chown(SCORE_FILE_NAME, c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(SCORE_FILE_NAME, c.mode), 0);
+        const auto write = [] { return writeReporting(NEXT); };
+        const Outcome outcome = c.asNobody ? asOrdinaryUser(write) : write();
+        ASSERT_NE(outcome.status, SKIPPED) << "cannot give up root here: " << outcome.messageRow;
+        EXPECT_EQ(outcome.status, NOT_ENDED) << outcome.reason;
+        struct stat status {};
+        ASSERT_EQ(::stat(SCORE_FILE_NAME, &status), 0);
+        EXPECT_EQ(status.st_uid, c.owner);
+        EXPECT_EQ(status.st_gid, c.owner);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+        EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
+    }
+}
+
+// The standings go to the file a link leads to, in that file's folder; the
+// link stays as it was.
+TEST_F(ScoreFile, ASymbolicLinkTakesTheStandingsToItsTarget) {
+    struct Case {
+        const char* link;          // LEXUMO91.DAT -> link
+        const char* target;        // the file it comes to, from the scratch directory
+        bool targetExists;
+        std::set<std::string> inFolder;  // what the target's folder holds afterwards
+    };
+    const std::vector<Case> cases{
+        {"elsewhere/scores.dat", "elsewhere/scores.dat", true, {"scores.dat"}},
+        {"*/elsewhere/scores.dat", "elsewhere/scores.dat", true, {"scores.dat"}},  // * = absolute
+        {"elsewhere/hop", "elsewhere/scores.dat", true, {"hop", "scores.dat"}},   // hop -> scores.dat
+        {"elsewhere/new.dat", "elsewhere/new.dat", false, {"new.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_directory("elsewhere");
+        if (c.targetExists) std::ofstream(c.target, std::ios::binary) << scoreFileText(PREVIOUS);
+        fs::create_symlink("scores.dat", "elsewhere/hop");
+        std::string link = c.link;
+        if (link.front() == '*') link = (directory() / link.substr(2)).string();
+        fs::create_symlink(link, SCORE_FILE_NAME);
+
+        EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+        EXPECT_EQ(fileBytes(c.target), scoreFileText(NEXT));
+        EXPECT_TRUE(fs::is_symlink(SCORE_FILE_NAME));
+        EXPECT_EQ(fs::read_symlink(SCORE_FILE_NAME), link);
+        EXPECT_EQ(namesIn(directory()), (std::vector<std::string>{SCORE_FILE_NAME, "elsewhere"}));
+        std::set<std::string> inFolder = c.inFolder;
+        inFolder.insert("hop");
+        EXPECT_EQ(namesIn("elsewhere"), std::vector<std::string>(inFolder.begin(), inFolder.end()));
+        fs::remove_all("elsewhere");
+        fs::remove(SCORE_FILE_NAME);
+    }
+}
+
+TEST_F(ScoreFile, EveryNameOfAFileWithTwoLinksShowsTheStandings) {
+    writePrevious();
+    fs::create_hard_link(SCORE_FILE_NAME, "copy.dat");
+    EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    EXPECT_EQ(fileBytes("copy.dat"), scoreFileText(NEXT));
+    EXPECT_TRUE(fs::equivalent(SCORE_FILE_NAME, "copy.dat"));
+    EXPECT_EQ(namesIn(directory()), (std::vector<std::string>{SCORE_FILE_NAME, "copy.dat"}));
+}
+
+// A process that has ended, whose number is free.
+pid_t goneProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(ScoreFile, TheNextWriteTakesAwayWhatAKilledRunLeft) {
+    writePrevious();
+    const std::string gone = std::string(SCORE_FILE_NAME) + "." + std::to_string(goneProcess()) + ".0.tmp";
+    const std::string living = std::string(SCORE_FILE_NAME) + "." + std::to_string(::getppid()) + ".0.tmp";
+    const std::set<std::string> kept{SCORE_FILE_NAME, living, "LEXUMO91.DAT.1.tmp", "LEXUMO91.DAT.bak",
+                                     "OTHER.DAT.99999999.0.tmp"};
+    for (const std::string& name : kept) {
+        if (name != SCORE_FILE_NAME) std::ofstream(name) << "partial";
+    }
+    std::ofstream(gone) << "partial";
+    EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>(kept.begin(), kept.end()));
 }
 
 TEST_F(ScoreFile, ARemovedWorkingDirectoryIsNotFound) {
     fs::create_directory("gone");
     fs::current_path("gone");
     fs::remove(directory() / "gone");
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Path not found"));
-    EXPECT_TRUE(namesIn(directory()).empty());
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Path not found", "No such file or directory"));
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{});
 }
 
-// Whichever of its files the write would open first goes over the limit.
-TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFiles) {
+// With no handle to spare the file cannot be opened; with one, it is
+// written over, as the file beside it for the rename gets none.
+TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFilesAndOneIsEnough) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers need file handles of their own when they report";
 #endif
-    writePrevious();
     for (int spare = 0; spare <= 2; ++spare) {
         SCOPED_TRACE(std::to_string(spare) + " handles to spare");
+        writePrevious();
         const Outcome outcome = inChild([spare] {
             const int lowestFree = ::open("/dev/null", O_RDONLY);
             ::close(lowestFree);
@@ -233,8 +368,14 @@ TEST_F(ScoreFile, NoFreeFileHandleIsTooManyFiles) {
             if (lowestFree < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) return Outcome{SKIPPED, "no limit"};
             return writeReporting(NEXT);
         });
-        EXPECT_TRUE(reported(outcome, "Too many files"));
-        expectPreviousWhole(directory());
+        if (spare == 0) {
+            EXPECT_TRUE(reported(outcome, "Too many files", "Too many open files"));
+            expectPreviousWhole(directory());
+        } else {
+            EXPECT_EQ(outcome.status, NOT_ENDED) << outcome.reason;
+            EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+            EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
+        }
     }
 }
 
@@ -301,7 +442,7 @@ TEST_F(ScoreFile, AFileHeldByAnotherProgramIsPermissionDenied) {
         writePrevious();
         LockHolder holder(hold);
         ASSERT_TRUE(holder.locked());
-        EXPECT_TRUE(reported(writeReporting(NEXT), "Permission denied"));
+        EXPECT_TRUE(reported(writeReporting(NEXT), "Permission denied", "Resource temporarily unavailable"));
         expectPreviousWhole(directory());
 
         holder.release();
@@ -343,9 +484,8 @@ private:
     bool mounted_ = false;
 };
 
-TEST_F(ScoreFileOnASmallDisk, AFullDiskIsDiskFullAndTheOldStandingsStay) {
-    if (!mountSmallDisk("size=64k,mode=0700")) GTEST_SKIP() << refusal();
-    writePrevious();
+// Fills the disk to the last block.
+void fillDisk() {
     const int filler = ::open("filler", O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(filler, 0);
     const std::string block(4096, 'f');
@@ -354,23 +494,46 @@ TEST_F(ScoreFileOnASmallDisk, AFullDiskIsDiskFullAndTheOldStandingsStay) {
     }
     ASSERT_EQ(errno, ENOSPC);
     ::close(filler);
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Disk full"));
-    expectPreviousWhole(disk(), {"filler"});
 }
 
-TEST_F(ScoreFileOnASmallDisk, NoRoomForAnotherEntryIsPathFileAccessError) {
+// The old file's own room holds the new standings.
+TEST_F(ScoreFileOnASmallDisk, AFullDiskStillTakesTheStandingsOverTheOldOnes) {
+    if (!mountSmallDisk("size=64k,mode=0700")) GTEST_SKIP() << refusal();
+    writePrevious();
+    ASSERT_NO_FATAL_FAILURE(fillDisk());
+    EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    EXPECT_EQ(namesIn(disk()), (std::vector<std::string>{SCORE_FILE_NAME, "filler"}));
+}
+
+// An empty old file has no room of its own, a missing one none at all.
+TEST_F(ScoreFileOnASmallDisk, AFullDiskWithoutRoomIsDiskFullAndLeavesTheFileAsItWas) {
+    if (!mountSmallDisk("size=64k,mode=0700")) GTEST_SKIP() << refusal();
+    ASSERT_NO_FATAL_FAILURE(fillDisk());
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Disk full", "No space left on device"));
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{"filler"});
+
+    std::ofstream(SCORE_FILE_NAME).close();
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Disk full", "No space left on device"));
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), "");
+    EXPECT_EQ(namesIn(disk()), (std::vector<std::string>{SCORE_FILE_NAME, "filler"}));
+}
+
+// No free entry for the file beside it: the old file is written over.
+TEST_F(ScoreFileOnASmallDisk, NoRoomForAnotherEntryStillTakesTheStandings) {
     // Room for the directory and one file.
     if (!mountSmallDisk("nr_inodes=2,mode=0700")) GTEST_SKIP() << refusal();
     writePrevious();
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
-    expectPreviousWhole(disk());
+    EXPECT_EQ(writeReporting(NEXT).status, NOT_ENDED);
+    EXPECT_EQ(fileBytes(SCORE_FILE_NAME), scoreFileText(NEXT));
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{SCORE_FILE_NAME});
 }
 
-TEST_F(ScoreFileOnASmallDisk, AFailedFirstWriteLeavesNoFileBehind) {
-    // Room for the new file, none for the one written in its place.
-    if (!mountSmallDisk("nr_inodes=2,mode=0700")) GTEST_SKIP() << refusal();
-    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error"));
-    EXPECT_TRUE(namesIn(disk()).empty());
+TEST_F(ScoreFileOnASmallDisk, NoRoomForTheFileItselfIsPathFileAccessError) {
+    // Room for the directory alone.
+    if (!mountSmallDisk("nr_inodes=1,mode=0700")) GTEST_SKIP() << refusal();
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error", "No space left on device"));
+    EXPECT_EQ(namesIn(disk()), std::vector<std::string>{});
 }
 
 }  // namespace

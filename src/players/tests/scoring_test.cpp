@@ -7,6 +7,7 @@
 
 #include "console/program_end.h"
 #include "console/testing/keys.h"
+#include "console/testing/picture.h"
 #include "console/testing/program_end.h"
 #include "player_test_support.h"
 #include "players/score_file.h"
@@ -14,13 +15,11 @@
 namespace lexumo {
 namespace {
 
-using testing::F1_KEY;
-
 using testing::cellsText;
 using testing::coloursAre;
+using testing::F1_KEY;
 using testing::padded;
 using testing::rowText;
-
 
 BlockArt starArt() {
     BlockArt art;
@@ -53,34 +52,9 @@ TEST_F(ScoreRound, RulesScreenInEightyColumns) {
     EXPECT_THROW(run(), ScriptEnded);
     const Screen& s = screen();
     ASSERT_EQ(s.width, WIDE_COLUMNS);
-    const std::vector<std::pair<int, std::string>> rules{
-        {1, "REMEMBER:"},
-        {3, "IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO"},
-        {5, std::string(24, ' ') + "3 LETTER WORDS =  1 POINTS EACH"},
-        {6, std::string(24, ' ') + "4 LETTER WORDS =  2 POINTS EACH"},
-        {7, std::string(24, ' ') + "5 LETTER WORDS =  4 POINTS EACH"},
-        {8, std::string(24, ' ') + "6 LETTER WORDS =  8 POINTS EACH"},
-        {9, std::string(24, ' ') + "7 LETTER WORDS = 16 POINTS EACH"},
-        {10, std::string(24, ' ') + "8 LETTER WORDS = 32 POINTS EACH"},
-        {11, std::string(24, ' ') + "9 LETTER WORDS =100 POINTS EACH"},
-        {13, std::string(21, ' ') + "EVERY LETTER OVER 9 = 100 POINTS EACH"},
-    };
-    for (const auto& [row, text] : rules) {
-        EXPECT_EQ(rowText(s, row), padded(text, 80)) << row;
-        const int first = static_cast<int>(text.find_first_not_of(' ')) + 1;
-        EXPECT_TRUE(coloursAre(s, row, first, static_cast<int>(text.size()), 14, 0));
-    }
-    for (int row : {2, 4, 12, 14, 15, 17, 25}) {
-        EXPECT_EQ(rowText(s, row), padded("", 80)) << row;
-        EXPECT_TRUE(coloursAre(s, row, 1, 80, 7, 0));
-    }
-    EXPECT_EQ(rowText(s, 16), padded(std::string(23, ' ') + "WHAT IS ABC's SCORE THIS ROUND ? 12", 80));
-    EXPECT_TRUE(coloursAre(s, 16, 1, 23, 7, 0));
-    EXPECT_TRUE(coloursAre(s, 16, 24, 31, 15, 4));  // 15 on 12: white on red
-    EXPECT_TRUE(coloursAre(s, 16, 32, 34, 10, 4));  // the initials, green on red
-    EXPECT_TRUE(coloursAre(s, 16, 35, 58, 15, 4));
-    EXPECT_TRUE(coloursAre(s, 16, 59, 80, 7, 0));
-    EXPECT_EQ(cellsText(s, 16, 55, 4), "? 12");
+    testing::Picture picture = testing::readPicture("players/rules");
+    picture.put(16, 24, "WHAT IS ", 15, 12).put(16, 32, "ABC", 10, 4).put(16, 35, "'s SCORE THIS ROUND ? 12", 15, 12);
+    EXPECT_TRUE(testing::showsPicture(s, picture));
     EXPECT_TRUE(rig.platform.cursorShown());
 }
 
@@ -105,15 +79,9 @@ TEST_F(ScoreRound, TotalsScreenInFortyColumns) {
     EXPECT_THROW(run(), ScriptEnded);
     const Screen& s = screen();
     ASSERT_EQ(s.width, NARROW_COLUMNS);
-    EXPECT_EQ(rowText(s, 1), padded(std::string(10, ' ') + std::string(18, '*'), 40));
-    EXPECT_EQ(rowText(s, 2), padded(std::string(10, ' ') + "*  TOTAL SCORES  *", 40));
-    EXPECT_EQ(rowText(s, 3), padded(std::string(10, ' ') + std::string(18, '*'), 40));
-    EXPECT_EQ(rowText(s, 6), padded(std::string(14, ' ') + "ABC = 37", 40));
-    EXPECT_EQ(rowText(s, 7), padded(std::string(14, ' ') + "AB  = 0", 40));
-    EXPECT_EQ(rowText(s, 21), padded(std::string(10, ' ') + "PRESS 'Q' TO QUIT", 40));
-    EXPECT_EQ(rowText(s, 23), padded(std::string(10, ' ') + "ANY OTHER TO PLAY", 40));
-    for (int row : {4, 5, 8, 12, 20, 22, 24, 25}) EXPECT_EQ(rowText(s, row), padded("", 40)) << row;
-    for (int row = 1; row <= 25; ++row) EXPECT_TRUE(coloursAre(s, row, 1, 40, 7, 0)) << row;
+    testing::Picture picture = testing::readPicture("players/totals");
+    picture.put(6, 15, "ABC = 37 ", 7, 0).put(7, 15, "AB  = 0 ", 7, 0);
+    EXPECT_TRUE(testing::showsPicture(s, picture));
     EXPECT_EQ(rig.console.cursorRow(), 24);
     EXPECT_EQ(rig.console.cursorColumn(), 12);
     EXPECT_FALSE(rig.platform.cursorShown());

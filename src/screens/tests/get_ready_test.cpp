@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "console/testing/picture.h"
 #include "contact_lines.h"
 #include "screen_rig.h"
 #include "screens/get_ready.h"
@@ -11,57 +13,20 @@
 namespace lexumo {
 namespace {
 
-using testing::cellsText;
 using testing::RecordingPlatform;
 using testing::ScreenRig;
 using namespace std::chrono_literals;
 
-const std::array<std::string, 11> NOTICE = {
-    std::string(22, ' '),
-    "   ANY CONTRIBUTION   ",
-    "       WILL BE        ",
-    "     APPRECIATED      ",
-    "         ---          ",
-    std::string(CONTACT_NAME_LINE),
-    std::string(CONTACT_STREET_LINE),
-    std::string(CONTACT_TOWN_LINE),
-    "         ---          ",
-    std::string(CONTACT_MAIL_LINE),
-    std::string(22, ' '),
-};
-
-void write(Screen& screen, int row, int column, const std::string& text, Cell colours) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        colours.ch = static_cast<unsigned char>(text[i]);
-        screen.at(row, column + static_cast<int>(i)) = colours;
-    }
-}
-
-// The get-ready screen over a screen cleared in the caller's colours.
-Screen expectedScreen(int callerForeground, int callerBackground) {
-    Screen screen;
-    screen.width = NARROW_COLUMNS;
-    screen.cells.fill(Cell{' ', std::uint8_t(callerForeground % 16), std::uint8_t(callerBackground % 8),
-                           callerForeground >= 16});
-    write(screen, 6, 14, "...GET READY...", Cell{' ', 10, 1, true});
-    for (std::size_t line = 0; line < NOTICE.size(); ++line) {
-        write(screen, 11 + static_cast<int>(line), 11, NOTICE[line], Cell{' ', 14, 0, false});
-    }
-    return screen;
-}
-
-::testing::AssertionResult sameRow(const Screen& actual, const Screen& expected, int row) {
-    for (int c = 1; c <= NARROW_COLUMNS; ++c) {
-        const Cell& a = actual.at(row, c);
-        const Cell& e = expected.at(row, c);
-        if (a != e) {
-            return ::testing::AssertionFailure()
-                   << "cell (" << row << ", " << c << ") is '" << a.ch << "' " << int{a.fg} << " on "
-                   << int{a.bg} << (a.blink ? " blinking" : "") << ", not '" << e.ch << "' "
-                   << int{e.fg} << " on " << int{e.bg} << (e.blink ? " blinking" : "");
-        }
-    }
-    return ::testing::AssertionSuccess();
+// The get-ready screen over a screen cleared in the caller's colours, the
+// build's contact lines in the notice.
+testing::Picture expectedPicture(int callerForeground, int callerBackground) {
+    testing::Picture picture = testing::readPicture(
+        "screens/get_ready",
+        {{'.', testing::Shown{" ", callerForeground % 16, callerBackground % 8, callerForeground >= 16}}});
+    const std::pair<int, std::string_view> contacts[] = {
+        {16, CONTACT_NAME_LINE}, {17, CONTACT_STREET_LINE}, {18, CONTACT_TOWN_LINE}, {20, CONTACT_MAIL_LINE}};
+    for (const auto& [row, line] : contacts) picture.put(row, 11, line, 14, 0);
+    return picture;
 }
 
 // First after the registration's clear in 15 on 2, then after the totals
@@ -78,12 +43,7 @@ TEST(GetReady, LooksTheSameOnEveryCallersBackground) {
         rig.console.clearScreen();
         showGetReady(rig.console);
 
-        const Screen expected = expectedScreen(caller.fg, caller.bg);
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            EXPECT_EQ(cellsText(rig.console.screen(), row, 1, NARROW_COLUMNS),
-                      cellsText(expected, row, 1, NARROW_COLUMNS));
-            EXPECT_TRUE(sameRow(rig.console.screen(), expected, row));
-        }
+        EXPECT_TRUE(testing::showsPicture(rig.console.screen(), expectedPicture(caller.fg, caller.bg)));
         EXPECT_EQ(rig.console.foreground(), 1);
         EXPECT_EQ(rig.console.background(), 2);
     }

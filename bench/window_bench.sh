@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# What the window costs the machine, the X server's share counted with the
+# game's: the built game full screen under Xvfb with a window manager, at
+# 1280x800 and 1920x1080 (or the sizes given in WINDOW_BENCH_SIZES).
+#   bench/window_bench.sh [path/to/lexumo91]
+# For each size: the CPU of a 180-second round (on a clock twenty times
+# faster: the round draws the same thirty stars), the idle wait of a
+# blinking screen (the title) and of the cursor's blink (a prompt) for
+# IDLE_SECONDS, both presenting paths for the latter, the game's wake-ups
+# there beside the blink changes, how late each blink change comes (from
+# strace's clock of the wake-ups), and the peak memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${1:-build-bench/lexumo91}
+sizes=${WINDOW_BENCH_SIZES:-"1280x800 1920x1080"}
+idle=${IDLE_SECONDS:-20}
+[ -x "$game" ] || { echo "no game at $game (cmake --preset bench && cmake --build --preset bench)" >&2; exit 1; }
+game=$(realpath "$game")
+faketime_lib=$(faketime -f +0 printenv LD_PRELOAD)
+ticks=$(getconf CLK_TCK)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# CPU seconds (user + system) a process has used, its threads included.
+cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$1/stat"; }
+switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
+
+start_server() {
+    local size=$1 fifo=$work/displayfd
+    rm -f "$fifo"; mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    xvfb=$!; pids+=("$xvfb")
+    read -r display <"$fifo"
+    export DISPLAY=:$display
+    openbox >/dev/null 2>&1 & pids+=($!)
+    until wmctrl -m >/dev/null 2>&1; do sleep 0.05; done
+}
+
+# Starts the game full screen in $work; sets $gamepid and $window.
+start_game() {
+    (cd "$work" && exec env "$@" "$game" --fullscreen 2>>"$work/stderr") &
+    gamepid=$!; pids+=("$gamepid")
+    until window=$(xdotool search --onlyvisible --name '^LEXUMO 91$' 2>/dev/null | head -1) && [ -n "$window" ]; do
+        sleep 0.01
+    done
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
+end_game() {
+    wmctrl -i -c "$window" 2>/dev/null || true
+    wait "$gamepid" 2>/dev/null || true
+}
+
+# CPU of the game and the X server, as a share of one core, over $idle
+# seconds; and the game's wake-ups (its main thread's sleeps) beside the
+# blink changes in that time.
+measure_idle() {
+    local what=$1 g0 x0 s0 g1 x1 s1
+    sleep 1
+    g0=$(cpu "$gamepid"); x0=$(cpu "$xvfb"); s0=$(switches "$gamepid")
+    sleep "$idle"
+    g1=$(cpu "$gamepid"); x1=$(cpu "$xvfb"); s1=$(switches "$gamepid")
+    awk -v w="$what" -v g="$(echo "$g1 - $g0" | bc)" -v x="$(echo "$x1 - $x0" | bc)" -v s=$((s1 - s0)) -v t="$idle" \
+        'BEGIN { printf "  %-44s game %5.2f %%, X server %5.2f %%, together %5.2f %% of a core; %d wake-ups, %.0f blink changes\n",
+                 w, 100 * g / t, 100 * x / t, 100 * (g + x) / t, s, t / 0.2282899702 }'
+}
+
+# How late the blink changes come: strace's clock of the sleeps that end
+# at a change, each against the first of them plus whole phases.
+measure_blink_lateness() {
+    local log=$work/strace.log
+    timeout 10 strace -q -p "$gamepid" -ttt -T -e trace=poll,ppoll,clock_nanosleep,nanosleep -o "$log" || true
+    awk '
+        # A wait that timed out: its end is a blink change.
+        /poll\(.*= 0 \(Timeout\)|nanosleep\(.*= 0 </ {
+            match($0, /<[0-9.]+>/); d = substr($0, RSTART + 1, RLENGTH - 2)
+            e = $1 + d
+            if (n > 0 && e - ends[n] < 0.005) { ends[n] = e; next }  # the rest slept after the wait
+            ends[++n] = e
+        }
+        END {
+            p = 0.2282899702; best = 1e18
+            for (i = 1; i <= n; i++) { k = int((ends[i] - ends[1]) / p + 0.5); off[i] = ends[i] - k * p; if (off[i] < best) best = off[i] }
+            worst = 0
+            for (i = 1; i <= n; i++) if (off[i] - best > worst) worst = off[i] - best
+            printf "  blink changes seen under strace: %d, the latest %.3f ms after its moment (strace included)\n", n, worst * 1000
+        }' "$log"
+}
+
+for size in $sizes; do
+    echo "== $size, full screen"
+    start_server "$size"
+
+    # The title blinks; then the registration prompt, where the cursor alone
+    # blinks, on each presenting path.
+    start_game
+    measure_idle "title (blinking frame), framebuffer path"
+    measure_blink_lateness
+    xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
+    measure_idle "prompt (cursor blink), framebuffer path"
+    echo "  peak memory at the prompt: $(peak_kib "$gamepid") KiB"
+    end_game
+    start_game SDL_FRAMEBUFFER_ACCELERATION=1
+    xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
+    measure_idle "prompt (cursor blink), GPU-backed path"
+    end_game
+
+    # A round on a clock twenty times faster: from the play screen to just
+    # before time's up, 180 s of game time in 9 s.
+    start_game LD_PRELOAD="$faketime_lib" FAKETIME="+0 x20"
+    xdotool key a; sleep 0.2; xdotool key 1; sleep 0.2; xdotool type x; xdotool key Return
+    sleep 1  # the get-ready screen's pause, 20 s of game time
+    g0=$(cpu "$gamepid"); x0=$(cpu "$xvfb")
+    sleep 8.5
+    g1=$(cpu "$gamepid"); x1=$(cpu "$xvfb")
+    echo "  a round's 170 s of play (game time): game $(echo "$g1 - $g0" | bc) s, X server $(echo "$x1 - $x0" | bc) s of CPU"
+    sleep 2
+    echo "  peak memory after time's up: $(peak_kib "$gamepid") KiB"
+    end_game
+    kill "$xvfb" 2>/dev/null || true
+done
+if [ -s "$work/stderr" ]; then
+    echo "== the game's standard error"
+    cat "$work/stderr"
+fi

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "console/window/window_keys.h"
+
+namespace lexumo {
+namespace {
+
+std::string scan(int code) { return std::string{'\0', static_cast<char>(code)}; }
+
+// Every key gives what the terminal front end gives for it.
+TEST(WindowKeys, KeysAsTheTerminalGivesThem) {
+    const struct {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        KeyRole role;
+        std::string text;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_NONE, KeyRole::Game, "\r"},
+        {SDLK_KP_ENTER, KMOD_NUM, KeyRole::Game, "\r"},
+        {SDLK_BACKSPACE, KMOD_NONE, KeyRole::Game, "\x08"},
+        {SDLK_ESCAPE, KMOD_NONE, KeyRole::Game, "\x1b"},
+        {SDLK_TAB, KMOD_NONE, KeyRole::Game, "\t"},
+        {SDLK_TAB, KMOD_LSHIFT, KeyRole::Game, scan(15)},
+        {SDLK_F1, KMOD_NONE, KeyRole::Game, scan(59)},
+        {SDLK_F10, KMOD_NONE, KeyRole::Game, scan(68)},
+        {SDLK_F12, KMOD_NONE, KeyRole::Game, scan(134)},
+        {SDLK_F5, KMOD_LSHIFT, KeyRole::Game, scan(63)},
+        {SDLK_UP, KMOD_NONE, KeyRole::Game, scan(72)},
+        {SDLK_DOWN, KMOD_NONE, KeyRole::Game, scan(80)},
+        {SDLK_LEFT, KMOD_LCTRL, KeyRole::Game, scan(75)},
+        {SDLK_RIGHT, KMOD_NONE, KeyRole::Game, scan(77)},
+        {SDLK_HOME, KMOD_NONE, KeyRole::Game, scan(71)},
+        {SDLK_END, KMOD_NONE, KeyRole::Game, scan(79)},
+        {SDLK_PAGEUP, KMOD_NONE, KeyRole::Game, scan(73)},
+        {SDLK_PAGEDOWN, KMOD_NONE, KeyRole::Game, scan(81)},
+        {SDLK_INSERT, KMOD_NONE, KeyRole::Game, scan(82)},
+        {SDLK_DELETE, KMOD_NONE, KeyRole::Game, scan(83)},
+        {SDLK_KP_8, KMOD_NONE, KeyRole::Game, scan(72)},
+        {SDLK_KP_PERIOD, KMOD_NONE, KeyRole::Game, scan(83)},
+        {SDLK_KP_8, KMOD_NUM, KeyRole::Text, ""},
+        {SDLK_a, KMOD_LALT, KeyRole::Game, scan(30)},
+        {SDLK_q, KMOD_RALT | KMOD_LSHIFT, KeyRole::Game, scan(16)},
+        {SDLK_z, KMOD_LALT, KeyRole::Game, scan(44)},
+        {SDLK_1, KMOD_LALT, KeyRole::Game, scan(255)},
+        {SDLK_c, KMOD_LCTRL, KeyRole::Game, "\x03"},
+        {SDLK_a, KMOD_RCTRL, KeyRole::Game, "\x01"},
+        {SDLK_SPACE, KMOD_LCTRL, KeyRole::Game, scan(3)},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, KeyRole::Game, "\x1b"},
+        {SDLK_a, KMOD_NONE, KeyRole::Text, ""},
+        {SDLK_a, KMOD_LSHIFT, KeyRole::Text, ""},
+        {SDLK_SPACE, KMOD_NONE, KeyRole::Text, ""},
+        {SDLK_F11, KMOD_NONE, KeyRole::FullScreen, ""},
+        {SDLK_RETURN, KMOD_LALT, KeyRole::FullScreen, ""},
+        {SDLK_KP_ENTER, KMOD_RALT, KeyRole::FullScreen, ""},
+        {SDLK_LSHIFT, KMOD_LSHIFT, KeyRole::None, ""},
+        {SDLK_CAPSLOCK, KMOD_NONE, KeyRole::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " + std::to_string(c.modifiers));
+        const WindowKey key = windowKey(c.key, c.modifiers);
+        EXPECT_EQ(key.role, c.role);
+        EXPECT_EQ(key.text, c.text);
+    }
+}
+
+TEST(WindowKeys, TypedTextInCodePage437) {
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(textKeys("a"), (Keys{"a"}));
+    EXPECT_EQ(textKeys("Q7 "), (Keys{"Q", "7", " "}));
+    EXPECT_EQ(textKeys("\xc3\xa9"), (Keys{"\x82"}));            // e acute, from a dead key
+    EXPECT_EQ(textKeys("\xc3\x9f\xc2\xa3"), (Keys{"\xe1", "\x9c"}));  // sharp s, pound
+    EXPECT_EQ(textKeys("\xe2\x82\xac"), Keys{});                 // the euro sign has no place
+    EXPECT_EQ(textKeys("\xf0\x9f\x98\x80x"), (Keys{"x"}));
+}
+
+}  // namespace
+}  // namespace lexumo

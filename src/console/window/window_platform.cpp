@@ -1,0 +1,426 @@
+#include "window_platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <thread>
+#include <utility>
+
+#include "console/program_end.h"
+#include "console/screen.h"
+#include "console/time_of_day.h"
+#include "console/vga/vga_blink.h"
+#include "window_keys.h"
+
+namespace lexumo {
+namespace {
+
+constexpr char TITLE[] = "LEXUMO 91";
+// The window opens at one and a half times the image's 4:3 size, or
+// smaller on a smaller screen.
+constexpr int OPENING_WIDTH = 1080;
+constexpr int OPENING_HEIGHT = 810;
+// The sound device is let go this long after the last bell has sounded, so
+// an idle program has no audio thread waking it.
+constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
+constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
+
+// The signals that end the program, noted by their handler and acted on
+// in the event loop, which the handler wakes with a quit event.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+volatile std::sig_atomic_t endSignalCaught = 0;
+struct sigaction savedActions[3];
+
+void onEndSignal(int signal) {
+    if (endSignalCaught == 0) endSignalCaught = signal;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void catchEndingSignals() {
+    endSignalCaught = 0;
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        sigaction(ENDING_SIGNALS[i], &action, &savedActions[i]);
+    }
+}
+
+void restoreSignals() {
+    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        sigaction(ENDING_SIGNALS[i], &savedActions[i], nullptr);
+    }
+}
+
+std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+// The opening size: 1080 x 810, shrunk in 4:3 to 90 % of a smaller screen.
+SDL_Point openingSize() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return {OPENING_WIDTH, OPENING_HEIGHT};
+    }
+    const double shrink = std::min({1.0, 0.9 * usable.w / OPENING_WIDTH, 0.9 * usable.h / OPENING_HEIGHT});
+    return {static_cast<int>(OPENING_WIDTH * shrink), static_cast<int>(OPENING_HEIGHT * shrink)};
+}
+
+// The window systems to try: X11 where DISPLAY names a server, Wayland
+// where its socket may be found; never an off-screen stand-in. A driver
+// named in SDL_VIDEODRIVER is taken as it is.
+std::string displayDrivers() {
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named && *named) return named;
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    std::string drivers;
+    if (set("DISPLAY")) drivers = "x11";
+    if (set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// Runs `step` with standard error sent to nowhere: the sound libraries
+// report a machine without a sound card there, line after line, while a
+// missing bell is no news to the players.
+template <typename Step>
+auto withoutErrorOutput(Step step) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+    auto result = step();
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    return result;
+}
+
+SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+}  // namespace
+
+// The plain framebuffer, not one behind a renderer: under X it sends only
+// the rectangles that changed, and costs the X server far less.
+WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(settings)) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    const std::string drivers = displayDrivers();
+    if (drivers.empty()) {
+        throw NoDisplay("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        throw NoDisplay("no display to open the window on: " + error);
+    }
+    const SDL_Point size = openingSize();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        throw NoDisplay("cannot open the window: " + error);
+    }
+    SDL_SetWindowMinimumSize(window_, 160, 120);
+    catchEndingSignals();
+    start_ = now();
+}
+
+// SDL wakes its event wait by an event sent to the window over a second
+// connection to the X server; one sent just before the program ends may
+// reach the server after the window is gone, an error that would end the
+// program with status 1. The window is destroyed a moment later.
+constexpr auto LAST_WAKE_SETTLES = std::chrono::milliseconds(25);
+
+WindowPlatform::~WindowPlatform() {
+    if (sound_ != 0) {
+        SDL_CloseAudioDevice(sound_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_HideWindow(window_);
+    std::this_thread::sleep_for(LAST_WAKE_SETTLES);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    restoreSignals();
+}
+
+Instant WindowPlatform::now() {
+    return Clock::now();
+}
+
+int WindowPlatform::hundredthsSinceMidnight() {
+    return localHundredthsSinceMidnight();
+}
+
+// Keys that arrive while the game only shows are kept for its next wait.
+void WindowPlatform::show(const View& view) {
+    takeEvents(arrived_);
+    draw(view);
+}
+
+void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
+                          std::vector<std::string>& keys) {
+    const std::size_t before = keys.size();
+    std::move(arrived_.begin(), arrived_.end(), std::back_inserter(keys));
+    arrived_.clear();
+    for (;;) {
+        takeEvents(keys);
+        draw(view);
+        closeSoundWhenQuiet();
+        if (keys.size() > before || (deadline && now() >= *deadline)) {
+            return;
+        }
+        sleepUntil(wakeTime(view, deadline), keys);
+    }
+}
+
+// The first moment something is due besides input: the deadline, the next
+// blink phase while anything blinks, the sound device's release.
+std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
+    std::optional<Instant> wake = deadline;
+    if (view.cursorVisible || hasBlinkingCell(view.screen)) {
+        wake = earlier(wake, start_ + nextBlinkChange(Clock::now() - start_));
+    }
+    if (sound_ != 0) {
+        wake = earlier(wake, bellsEnd_ + SOUND_LINGER);
+    }
+    return wake;
+}
+
+// The event wait counts whole milliseconds: it sleeps the whole ones and
+// the rest is slept here, so a blink change comes on its moment.
+void WindowPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
+    int timeout = -1;
+    if (wake) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - now());
+        if (left.count() <= 0) {
+            std::this_thread::sleep_until(*wake);
+            return;
+        }
+        timeout = static_cast<int>(std::min<long long>(left.count(), 24LL * 3600 * 1000));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+        takeEvent(event, keys);
+    }
+}
+
+void WindowPlatform::takeEvents(std::vector<std::string>& keys) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        takeEvent(event, keys);
+    }
+}
+
+void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>& keys) {
+    switch (event.type) {
+    case SDL_QUIT:
+        throw ProgramEnd{endSignalCaught != 0 ? 128 + endSignalCaught : EXIT_WINDOW_CLOSED};
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            throw ProgramEnd{EXIT_WINDOW_CLOSED};
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && shownWidth_ != 0) {
+            SDL_UpdateWindowSurface(window_);
+        }
+        break;
+    case SDL_KEYDOWN:
+        takeKey(event.key, keys);
+        break;
+    case SDL_TEXTINPUT:
+        // Alt with a letter also comes as the plain letter's text.
+        if (!std::exchange(altText_, false)) {
+            for (std::string& key : textKeys(event.text.text)) keys.push_back(std::move(key));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowPlatform::takeKey(const SDL_KeyboardEvent& key, std::vector<std::string>& keys) {
+    const WindowKey meaning = windowKey(key.keysym.sym, key.keysym.mod);
+    altText_ = false;
+    switch (meaning.role) {
+    case KeyRole::FullScreen:
+        if (key.repeat == 0) toggleFullScreen();
+        break;
+    case KeyRole::Game:
+        keys.push_back(meaning.text);
+        altText_ = (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & KMOD_CTRL) == 0;
+        break;
+    case KeyRole::Text:
+    case KeyRole::None:
+        break;
+    }
+}
+
+void WindowPlatform::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Takes the window's size in pixels and its surface; true when the size
+// changed, so that all is painted anew.
+bool WindowPlatform::fitWindow() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) {
+        throw std::runtime_error(std::string("the window has no surface: ") + SDL_GetError());
+    }
+    direct_ = surface_->format->format == SDL_PIXELFORMAT_RGB888 && surface_->pitch % 4 == 0;
+    if (surface_->w == windowWidth_ && surface_->h == windowHeight_) {
+        return false;
+    }
+    windowWidth_ = surface_->w;
+    windowHeight_ = surface_->h;
+    map_ = scaleMap(windowWidth_, windowHeight_, settings_.integerScale);
+    frame_.assign(direct_ ? 0 : static_cast<std::size_t>(windowWidth_ * windowHeight_), 0);
+    return true;
+}
+
+// Where the window's pixels are composed: straight in the window's surface
+// when it holds 0x00RRGGBB pixels, else in the frame, converted when sent.
+WindowPlatform::Canvas WindowPlatform::canvas() {
+    if (direct_) {
+        return {static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4};
+    }
+    return {frame_.data(), windowWidth_};
+}
+
+// Redraws the cells whose look changed and presents the window pixels they
+// reach, one rectangle for each run of changed cells in a row.
+void WindowPlatform::draw(const View& view) {
+    const bool blink = blinkOn(now() - start_);
+    const int width = view.screen.width;
+    if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
+        paintAll(view, blink);
+        return;
+    }
+    const Canvas target = canvas();
+    std::vector<SDL_Rect> rects;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        int runStart = 0;
+        for (int column = 1; column <= width + 1; ++column) {
+            bool changed = false;
+            if (column <= width) {
+                const CellLook look = cellLook(view, row, column, blink);
+                CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
+                changed = look != shown;
+                if (changed) {
+                    shown = look;
+                    drawCell(image_, settings_.font, width, row, column, look);
+                }
+            }
+            if (changed && runStart == 0) {
+                runStart = column;
+            } else if (!changed && runStart != 0) {
+                const PixelRect first = cellRect(width, row, runStart);
+                const PixelRect run{first.x, first.y, (column - runStart) * first.width, first.height};
+                const PixelRect reached = windowRect(map_, run);
+                scalePixels(map_, image_, reached, target.pixels, target.pitch);
+                rects.push_back(sdlRect(reached));
+                runStart = 0;
+            }
+        }
+    }
+    present(rects);
+}
+
+void WindowPlatform::paintAll(const View& view, bool blink) {
+    shownWidth_ = view.screen.width;
+    shownBorder_ = view.screen.border;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= shownWidth_; ++column) {
+            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);
+        }
+    }
+    drawTextImage(image_, settings_.font, view, blink);
+    const Canvas target = canvas();
+    const std::uint32_t border = paletteRgb(shownBorder_);
+    for (int y = 0; y < windowHeight_; ++y) {
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, windowWidth_, border);
+    }
+    scalePixels(map_, image_, map_.area, target.pixels, target.pitch);
+    std::vector<SDL_Rect> rects{SDL_Rect{0, 0, windowWidth_, windowHeight_}};
+    present(rects);
+}
+
+// Converts the rectangles into the surface's pixel format when they were
+// composed apart, and sends them to the display.
+void WindowPlatform::present(std::vector<SDL_Rect>& rects) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
+                rects.end());
+    if (rects.empty()) return;
+    if (!direct_) {
+        for (const SDL_Rect& r : rects) {
+            const std::uint32_t* source = frame_.data() + r.y * windowWidth_ + r.x;
+            auto* target = static_cast<Uint8*>(surface_->pixels) + r.y * surface_->pitch +
+                           r.x * surface_->format->BytesPerPixel;
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, source, windowWidth_ * 4,
+                              surface_->format->format, target, surface_->pitch);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void WindowPlatform::bell() {
+    speaker_.ring();
+    bellsEnd_ = std::max(now(), bellsEnd_) + BELL_LENGTH;
+    openSound();
+}
+
+// Sound is taken up for the bell and let go when it is quiet, so that no
+// sound thread wakes an idle program; without a sound device the bell is
+// silent and the game goes on.
+void WindowPlatform::openSound() {
+    if (sound_ != 0 || soundFailed_) return;
+    if (withoutErrorOutput([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
+        soundFailed_ = true;
+        return;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = AUDIO_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = AUDIO_BUFFER_SAMPLES;
+    wanted.callback = fillSound;
+    wanted.userdata = &speaker_;
+    sound_ = withoutErrorOutput([&] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); });
+    if (sound_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        soundFailed_ = true;
+        return;
+    }
+    SDL_PauseAudioDevice(sound_, 0);
+}
+
+void WindowPlatform::closeSoundWhenQuiet() {
+    if (sound_ != 0 && now() >= bellsEnd_ + SOUND_LINGER && speaker_.quiet()) {
+        SDL_CloseAudioDevice(sound_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sound_ = 0;
+    }
+}
+
+void WindowPlatform::fillSound(void* speaker, Uint8* stream, int length) {
+    static_cast<PcSpeaker*>(speaker)->fill(
+        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+}
+
+}  // namespace lexumo

@@ -1,0 +1,196 @@
+// The built game on the terminals people have: a window too narrow for the
+// score entry, terminals that cannot show a full screen, and a game
+// suspended and resumed from a shell with job control, its window resized
+// meanwhile.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/testing/command.h"
+#include "game_screens.h"
+#include "game_terminal.h"
+
+namespace lexumo::acceptance {
+namespace {
+
+// Where nothing has to be caught in passing, a round takes under four
+// seconds.
+constexpr int FAST_CLOCK_SPEED = 50;
+
+class TerminalKinds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string missing = missingTools(); !missing.empty()) GTEST_FAIL() << missing;
+    }
+
+    void expectText(const std::string& text) {
+        ASSERT_TRUE(terminal->waitForText(text)) << "waiting for \"" << text << "\":\n" << terminal->capture();
+    }
+
+    void see(const Picture& picture, const std::string& what) {
+        const std::string problem = terminal->waitForPicture(picture, 30s, false);
+        ASSERT_TRUE(problem.empty()) << what << ":\n" << problem;
+    }
+
+    ScratchDirectory directory;
+    std::unique_ptr<GameTerminal> terminal;
+};
+
+// The 80-column score entry in a 60-column window: the notice says what to
+// do, and the score typed under it is the one entered.
+TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
+    terminal = std::make_unique<GameTerminal>(60, 25, directory.path(), FAST_CLOCK_SPEED);
+    ASSERT_NO_FATAL_FAILURE(expectText("Zelmot"));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(" HOW MANY PEOPLE ARE PLAYING "));
+    terminal->type("1");
+    ASSERT_NO_FATAL_FAILURE(expectText(" INITIALS OF PLAYER # 1 ? "));
+    terminal->type("z");
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectText("PRESS ANY KEY TO SEE LAST BOARD"));
+    terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectText("PRESS ANY KEY TO ENTER SCORES"));
+    terminal->sendKeys({"Space"});
+
+    ASSERT_NO_FATAL_FAILURE(expectText("LEXUMO 91 needs a larger window:"));
+    const SeenScreen notice = terminal->screen();
+    EXPECT_EQ(notice.text(10), std::string(14, ' ') + "LEXUMO 91 needs a larger window:" + std::string(14, ' '));
+    EXPECT_EQ(notice.text(11), std::string(16, ' ') + "at least 80 x 24 characters." + std::string(16, ' '));
+    EXPECT_EQ(notice.text(13), std::string(15, ' ') + "Enlarge it to see this screen;" + std::string(15, ' '));
+    EXPECT_EQ(notice.text(14), std::string(14, ' ') + "what you type meanwhile is kept." + std::string(14, ' '));
+    terminal->type("12");
+    terminal->sendKeys({"Enter"});
+
+    ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"Z  ", " 12"}}), "totals"));
+    EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), "\"Z  \",12\r\n");
+    terminal->type("q");
+    expectHandedBack(waitForShellReport(*terminal), 0);
+}
+
+// A terminal described without `capability`, in a terminfo folder of its own.
+class DescribedTerminal {
+public:
+    DescribedTerminal(const std::string& name, const std::string& capabilities) {
+        const std::filesystem::path source = folder_.path() / "entry.src";
+        std::ofstream(source) << name << "|terminal for the tests,\n\t" << capabilities << "\n";
+        compiled_ = testing::runCommand({"tic", "-x", "-o", folder_.path().string(), source.string()});
+    }
+
+    // Why it could not be made, or "".
+    std::string problem() const {
+        return compiled_.status == 0 ? "" : "tic failed (Debian package ncurses-bin): " + compiled_.errors;
+    }
+    std::string folder() const { return folder_.path().string(); }
+
+private:
+    ScratchDirectory folder_;
+    testing::CommandResult compiled_;
+};
+
+// Refused at start, as an unknown terminal is: one line naming what the
+// terminal lacks, status 1, and the shell's screen untouched.
+TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
+    DescribedTerminal noClear("lexumo-no-clear", "cols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,");
+    ASSERT_EQ(noClear.problem(), "");
+    struct Case {
+        std::vector<std::string> environment;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {{"TERM=dumb"}, "lexumo91: the terminal \"dumb\" cannot move the cursor to a place on the screen (no cup)"},
+        {{"TERM=lexumo-no-clear", "TERMINFO=" + noClear.folder()},
+         "lexumo91: the terminal \"lexumo-no-clear\" has neither an alternate screen nor a way to clear the "
+         "screen (no smcup, no clear)"},
+        {{"TERM=lexumo-unknown"}, "lexumo91: unknown terminal type \"lexumo-unknown\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.front());
+        terminal = std::make_unique<GameTerminal>(200, 25, directory.path(), CLOCK_SPEED,
+                                                  GameShell{c.environment, false});
+        ASSERT_NO_FATAL_FAILURE(expectHandedBack(waitForShellReport(*terminal), 1));
+        const SeenScreen shell = terminal->screen();
+        EXPECT_EQ(shell.text(1).substr(0, c.line.size() + 1), c.line + " ");
+        EXPECT_EQ(shell.text(2).substr(0, 16), "EXIT=1 TTY=same ");
+        EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{});
+    }
+}
+
+// How the game is stopped.
+enum class Stop { CtrlZ, Sigtstp, Sigstop };
+
+struct Suspension {
+    const char* name;
+    Stop stop;
+    const char* stoppedLine;  // what the shell says once the game has stopped
+};
+
+void PrintTo(const Suspension& suspension, std::ostream* out) { *out << suspension.name; }
+
+// The process's state letter from /proc ('T' while stopped).
+char processState(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+class Suspended : public TerminalKinds, public ::testing::WithParamInterface<Suspension> {};
+
+// Stopped in the middle of a line entry, the window resized while the shell
+// has the terminal, continued: the screen comes back whole in the new size
+// and the entry goes on where it was.
+TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=tmux-256color"}, true});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    const pid_t game = terminal->gameProcess();
+    ASSERT_GT(game, 0);
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("3");
+    terminal->type("jo");
+    Picture entry = initialsScreen();
+    putInitialsPrompt(entry, 5, 1, "jo");
+    ASSERT_NO_FATAL_FAILURE(see(entry, "the entry before the stop"));
+
+    const Stop stop = GetParam().stop;
+    if (stop == Stop::CtrlZ) {
+        terminal->sendKeys({"C-z"});
+    } else {
+        ASSERT_EQ(kill(game, stop == Stop::Sigtstp ? SIGTSTP : SIGSTOP), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectText(GetParam().stoppedLine));
+    EXPECT_EQ(processState(game), 'T');
+    if (stop != Stop::Sigstop) {
+        // Handed back while stopped, as at the end; a SIGSTOP gives the
+        // game no chance to.
+        EXPECT_EQ(terminal->run({"display-message", "-p", "#{alternate_on} #{cursor_flag}"}).output, "0 1\n");
+    }
+
+    terminal->resize(100, 30);
+    // The shell reads its line in the modes it finds: its own after a
+    // suspension, the game's raw ones after a SIGSTOP.
+    terminal->sendKeys({stop == Stop::Sigstop ? "C-j" : "Enter"});
+    ASSERT_NO_FATAL_FAILURE(see(entry, "the entry after the stop, in 100 x 30"));
+    terminal->type("h");
+    putInitialsPrompt(entry, 5, 1, "joh");
+    ASSERT_NO_FATAL_FAILURE(see(entry, "the entry going on"));
+
+    ASSERT_EQ(kill(game, SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKeyOrSignal, Suspended,
+    ::testing::Values(Suspension{"CtrlZ", Stop::CtrlZ, "STOPPED=148 TTY=same"},
+                      Suspension{"Sigtstp", Stop::Sigtstp, "STOPPED=148 TTY=same"},
+                      Suspension{"SigstopAndSigcont", Stop::Sigstop, "STOPPED=147"}),
+    [](const ::testing::TestParamInfo<Suspension>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace lexumo::acceptance

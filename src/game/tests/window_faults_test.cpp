@@ -1,0 +1,229 @@
+// The window when things go wrong: closed at every screen, resized in a
+// storm, a font file cut short, no display, no sound device; and the bell
+// as the sound device receives it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/testing/tone_analysis.h"
+#include "game_screens.h"
+#include "game_window.h"
+
+namespace lexumo::acceptance {
+namespace {
+
+// Large enough that every image pixel has a window pixel of its own.
+constexpr std::pair<int, int> READABLE_SIZE{1440, 1080};
+
+GameWindow::Setup readableWindow(std::vector<std::string> environment = {}) {
+    return {2048, 1536, READABLE_SIZE, {"--window"}, std::move(environment), CLOCK_SPEED};
+}
+
+const std::string ROUND_STANDINGS = "\"X  \",5\r\n";
+
+// How far the game is driven before the window is closed.
+enum class Stop { Title, Count, Initials, Play, TimeUp, LastBoard, Scores, Totals, NextRound };
+
+struct Closing {
+    const char* name;
+    Stop stop;
+};
+
+void PrintTo(const Closing& closing, std::ostream* out) { *out << closing.name; }
+
+class WindowFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string missing = missingWindowTools(); !missing.empty()) GTEST_SKIP() << missing;
+    }
+
+    void start(GameWindow::Setup setup) {
+        window = std::make_unique<GameWindow>(directory.path(), std::move(setup));
+        ASSERT_TRUE(window->open()) << "no window opened: " << window->errors();
+    }
+
+    void see(const Picture& picture, const char* what, bool blinkPhases = false) {
+        const std::string problem = window->waitForPicture(picture, 30s, blinkPhases);
+        ASSERT_TRUE(problem.empty()) << what << ":\n" << problem;
+    }
+
+    // Drives one player, X, through the game up to `stop`.
+    void driveTo(Stop stop) {
+        ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title"));
+        if (stop == Stop::Title) return;
+        window->type("a");
+        ASSERT_NO_FATAL_FAILURE(see(countScreen(), "count screen"));
+        if (stop == Stop::Count) return;
+        window->type("1");
+        Picture p = initialsScreen();
+        putInitialsPrompt(p, 5, 1, "");
+        ASSERT_NO_FATAL_FAILURE(see(p, "prompt"));
+        if (stop == Stop::Initials) return;
+        window->type("x");
+        window->press("Return");
+        ASSERT_NO_FATAL_FAILURE(seePlayScreen());
+        if (stop == Stop::Play) return;
+        ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up"));
+        if (stop == Stop::TimeUp) return;
+        window->press("space");
+        const std::string problem = window->waitForPicture(
+            40, [&](const SeenScreen& frame) { return std::optional<Picture>(lastBoardScreen(readBoard(frame, 1))); });
+        ASSERT_TRUE(problem.empty()) << "last board:\n" << problem;
+        if (stop == Stop::LastBoard) return;
+        window->press("space");
+        Picture scores = rulesScreen();
+        putScoreLine(scores, 1, "X  ", "");
+        ASSERT_NO_FATAL_FAILURE(see(scores, "score prompt"));
+        if (stop == Stop::Scores) return;
+        window->type("5");
+        window->press("Return");
+        ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"X  ", " 5"}}), "totals"));
+        if (stop == Stop::Totals) return;
+        window->press("space");
+        ASSERT_NO_FATAL_FAILURE(seePlayScreen());
+    }
+
+    void seePlayScreen(std::optional<BoardLetters> known = std::nullopt) {
+        const std::string problem = window->waitForPicture(
+            40,
+            [&](const SeenScreen& frame) -> std::optional<Picture> {
+                const BoardLetters letters = known.value_or(readBoard(frame, 2));
+                if (!fromDistinctDice(letters)) return std::nullopt;
+                letters_ = letters;
+                return playScreen(letters, {{"X  ", fileBytes(directory.path() / "LEXUMO91.DAT").empty() ? " 0" : " 5"}},
+                                  starsIn(frame));
+            },
+            30s, false);
+        ASSERT_TRUE(problem.empty()) << "play screen:\n" << problem;
+    }
+
+    std::vector<std::int16_t> samples(const std::filesystem::path& path) const {
+        const std::string bytes = fileBytes(path);
+        std::vector<std::int16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+
+    ScratchDirectory directory;
+    std::unique_ptr<GameWindow> window;
+    BoardLetters letters_;
+};
+
+class WindowClosed : public WindowFault, public ::testing::WithParamInterface<Closing> {};
+
+// Closing ends the game as a hang-up does; the standings written after a
+// round stay whole, and none are written before.
+TEST_P(WindowClosed, EndsTheGameWithTheStandingsWhole) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(GetParam().stop));
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS) << window->errors();
+    const bool afterRound = GetParam().stop >= Stop::Totals;
+    if (afterRound) {
+        EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), ROUND_STANDINGS);
+    }
+    EXPECT_EQ(namesIn(directory.path()), afterRound ? std::vector<std::string>{"LEXUMO91.DAT"} : std::vector<std::string>{});
+    EXPECT_EQ(window->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEveryScreen, WindowClosed,
+    ::testing::Values(Closing{"Title", Stop::Title}, Closing{"Count", Stop::Count},
+                      Closing{"Initials", Stop::Initials}, Closing{"Play", Stop::Play},
+                      Closing{"TimeUp", Stop::TimeUp}, Closing{"LastBoard", Stop::LastBoard},
+                      Closing{"Scores", Stop::Scores}, Closing{"Totals", Stop::Totals},
+                      Closing{"NextRound", Stop::NextRound}),
+    [](const ::testing::TestParamInfo<Closing>& param) { return param.param.name; });
+
+// Forty sizes in a row without waiting for any: the picture afterwards is
+// the play screen, whole, and the round goes on to its end.
+TEST_F(WindowFault, ResizeStormLeavesTheRoundGoing) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Play));
+    const BoardLetters letters = letters_;
+    std::vector<std::string> storm{"xdotool"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string command[] = {"windowsize", window->windowId(), std::to_string(300 + (i * 137) % 1500),
+                                       std::to_string(200 + (i * 251) % 1200)};
+        storm.insert(storm.end(), std::begin(command), std::end(command));
+        if (i + 1 < 40) storm.push_back("sleep");
+        if (i + 1 < 40) storm.push_back("0.005");
+    }
+    window->server().run(storm);
+    window->resize(READABLE_SIZE.first, READABLE_SIZE.second);
+    ASSERT_NO_FATAL_FAILURE(seePlayScreen(letters));
+    ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up after the storm"));
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+// With the sound going to a file, the five bells of time's up are five
+// tones of the PC speaker's pitch, one after the other.
+TEST_F(WindowFault, TimeUpRingsFiveBellsOnTheSoundDevice) {
+    const std::filesystem::path sound = directory.path() / "bell.raw";
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()})));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::TimeUp));
+    std::vector<testing::Tone> tones;
+    waitUntil([&] { return (tones = testing::findTones(samples(sound), 48000)).size() >= 5; }, 20s, 50ms);
+    std::this_thread::sleep_for(200ms);
+    tones = testing::findTones(samples(sound), 48000);
+    ASSERT_EQ(tones.size(), 5u);
+    for (const testing::Tone& tone : tones) {
+        const double seconds = (tone.end - tone.start) / 48000.0;
+        EXPECT_GT(seconds, 0.33);
+        EXPECT_LT(seconds, 0.5);
+        EXPECT_NEAR(tone.hz, 896, 15);
+    }
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+// No sound device: the bells are silent and the game goes on.
+TEST_F(WindowFault, NoSoundDeviceLeavesTheBellSilent) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({"SDL_AUDIODRIVER=none-such"})));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Scores));
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+    EXPECT_EQ(window->errors(), "");
+}
+
+// A font that cannot be used is refused before any window opens.
+TEST_F(WindowFault, FontCutShortIsRefusedWithoutAWindow) {
+    const std::string font = fileBytes(std::string(DEFAULT_FONT_PATH));
+    const std::filesystem::path cut = directory.path() / "cut.psf.gz";
+    writeBytes(cut, std::string_view(font).substr(0, font.size() / 2));
+    const std::filesystem::path missing = directory.path() / "missing.psf";
+    for (const auto& [path, what] : {std::pair{cut, std::string("compressed data is damaged")},
+                                     std::pair{missing, std::string("No such file or directory")}}) {
+        SCOPED_TRACE(path.string());
+        GameWindow::Setup setup = readableWindow();
+        setup.options = {"--window", "--font", path.string()};
+        GameWindow game(directory.path(), setup);
+        EXPECT_EQ(game.status(), 1);
+        const std::string errors = game.errors();
+        EXPECT_EQ(errors.rfind("lexumo91: font " + path.string() + ": " + what, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_FALSE(game.open(300ms)) << "a window opened";
+    }
+}
+
+// No display, or one that cannot be reached: one line on standard error,
+// status 1.
+TEST_F(WindowFault, NoDisplayIsOneLineAndStatusOne) {
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
+          std::vector<std::string>{"DISPLAY=:1999", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}}) {
+        SCOPED_TRACE(environment.front());
+        GameWindow game(directory.path(), readableWindow(environment));
+        EXPECT_EQ(game.status(), 1);
+        const std::string errors = game.errors();
+        EXPECT_EQ(errors.rfind("lexumo91: no display to open the window on: ", 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+}  // namespace
+}  // namespace lexumo::acceptance
