@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/time_of_day.h"
@@ -182,6 +183,11 @@ void TerminalPlatform::show(const View& view) {
     draw(view);
 }
 
+void TerminalPlatform::setMarginNote(MarginNote note) {
+    marginNote_ = std::move(note);
+    drawn_.reset();  // the next drawing paints the margin again
+}
+
 void TerminalPlatform::bell() {
     bells_.add();
     ringDueBells();
@@ -223,6 +229,9 @@ void TerminalPlatform::draw(const View& view) {
         composeImage(view, blink, area, picture_);
     } else {
         picture_ = composePicture(view, rows_, columns_, blink);
+        if (image) {
+            putMarginNote(picture_, *image, marginNote_);
+        }
     }
     const TermPicture& picture = picture_;
     bool changed = false;

@@ -10,6 +10,7 @@
 
 #include "console/bell_queue.h"
 #include "console/key_decoder.h"
+#include "console/margin_note.h"
 #include "console/platform.h"
 #include "console/terminal_picture.h"
 #include "terminal_output.h"
@@ -122,6 +123,9 @@ public:
     void show(const View& view) override;
     void bell() override;
 
+    // Keeps `note` in the margin right of the image wherever it fits.
+    void setMarginNote(MarginNote note);
+
 private:
     void setUpColours();
     void setUpGlyphs();
@@ -165,6 +169,7 @@ private:
     Instant lastByte_{};
     bool suspendKeyTyped_ = false;
     BellQueue bells_;
+    MarginNote marginNote_;
     WakeTimer wakeTimer_;
     std::optional<TerminalOutput> output_;       // after curses has set the terminal up
 };

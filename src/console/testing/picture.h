@@ -54,7 +54,7 @@ struct Picture {
 // layer that draws the screen: src/<layer>/tests/pictures/<name>.txt, read
 // as "<layer>/<name>". A picture file holds
 //     width 40            the screen's width
-//     border 0            the border colour (optional)
+//     border cyan         the border colour (optional; black)
 //     text                then 25 rows of `width` glyphs between bars: |...|
 //     colours             then 25 rows of one legend letter a cell: |...|
 //     legend              then a line a letter: "b blue on black, blinking"

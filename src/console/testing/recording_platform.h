@@ -46,6 +46,8 @@ public:
     void watch(const Console& console) { console_ = &console; }
     // Called at each wait before the twin's own, say to type keys.
     void beforeEachWait(WaitHook hook) { hook_ = std::move(hook); }
+    // Spinning once the program waits more than `waits` times, or reads the
+    // clock more than `reads` times between two waits.
     void limitWaits(std::size_t waits) { waitLimit_ = waits; }
     void limitClockReadsBetweenWaits(std::size_t reads) { readLimit_ = reads; }
 
