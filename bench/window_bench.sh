@@ -8,9 +8,13 @@
 # blinking screen (the title) and of the cursor's blink (a prompt) for
 # IDLE_SECONDS, both presenting paths for the latter, the game's wake-ups
 # there beside the blink changes, how late each blink change comes (from
-# strace's clock of the wake-ups), and the peak memory.
+# perf trace's clock of the wake-ups), the start-up to the first full frame,
+# a key's echo, and the peak memory. Writes what it prints to
+# bench/window_results.txt (or WINDOW_BENCH_RESULTS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Everything printed goes to the results file as well.
+exec > >(tee "${WINDOW_BENCH_RESULTS:-bench/window_results.txt}")
 game=${1:-build-bench/lexumo91}
 sizes=${WINDOW_BENCH_SIZES:-"1280x800 1920x1080"}
 idle=${IDLE_SECONDS:-20}
@@ -53,8 +57,10 @@ start_game() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 }
 
+# SIGTERM, not the close button: SDL's GPU-backed path makes a new window
+# of its own, unknown to $window.
 end_game() {
-    wmctrl -i -c "$window" 2>/dev/null || true
+    kill -TERM "$gamepid" 2>/dev/null || true
     wait "$gamepid" 2>/dev/null || true
 }
 
@@ -72,31 +78,64 @@ measure_idle() {
                  w, 100 * g / t, 100 * x / t, 100 * (g + x) / t, s, t / 0.2282899702 }'
 }
 
-# How late the blink changes come: strace's clock of the sleeps that end
-# at a change, each against the first of them plus whole phases.
+# How late the blink changes come: perf trace's clock of the waits that
+# time out (each ends at a blink change), each against the first of them
+# plus whole phases. The machine's load average is given beside it.
 measure_blink_lateness() {
-    local log=$work/strace.log
-    timeout 10 strace -q -p "$gamepid" -ttt -T -e trace=poll,ppoll,clock_nanosleep,nanosleep -o "$log" || true
+    local log=$work/perf.log
+    timeout 10 perf trace -p "$gamepid" -e ppoll -o "$log" >/dev/null 2>&1 || true
     awk '
-        # A wait that timed out: its end is a blink change.
-        /poll\(.*= 0 \(Timeout\)|nanosleep\(.*= 0 </ {
-            match($0, /<[0-9.]+>/); d = substr($0, RSTART + 1, RLENGTH - 2)
-            e = $1 + d
-            if (n > 0 && e - ends[n] < 0.005) { ends[n] = e; next }  # the rest slept after the wait
-            ends[++n] = e
-        }
+        /ppoll\(.*= 0 \(Timeout\)/ { d = $2; gsub(/[(]/, "", d); ends[++n] = $1 + d }
         END {
-            p = 0.2282899702; best = 1e18
+            p = 228.2899702; best = 1e18
             for (i = 1; i <= n; i++) { k = int((ends[i] - ends[1]) / p + 0.5); off[i] = ends[i] - k * p; if (off[i] < best) best = off[i] }
-            worst = 0
-            for (i = 1; i <= n; i++) if (off[i] - best > worst) worst = off[i] - best
-            printf "  blink changes seen under strace: %d, the latest %.3f ms after its moment (strace included)\n", n, worst * 1000
-        }' "$log"
+            for (i = 1; i <= n; i++) printf "%.3f\n", off[i] - best
+        }' "$log" | sort -n | awk -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+        { late[++n] = $1 }
+        END { printf "  blink changes seen by perf trace: %d, late by median %.3f ms, the latest %.3f ms (load average %s)\n",
+                     n, late[int((n + 1) / 2)], late[n], load }'
+}
+
+# Milliseconds from the start of the program to its first full frame: the
+# window's pixels polled until they hold more than the border's colour.
+measure_start() {
+    local t0 t1
+    t0=$(date +%s%N)
+    start_game
+    # The title on black: the first pixel that is not black is its frame.
+    until [ "$(xwd -silent -id "$window" 2>/dev/null | tail -c +4097 | tr -d '\000' | head -c 1 | wc -c)" -gt 0 ]; do
+        sleep 0.002
+    done
+    t1=$(date +%s%N)
+    echo "  start-up to the first full frame: $(( (t1 - t0) / 1000000 )) ms (the window polled with xwd, a few ms a look)"
+}
+
+# From the moment a key's event reaches the game (its wait on the X
+# connection returns with input) to the server's answer to the drawing of
+# its echo, for keys typed at a prompt; strace's own cost included.
+measure_key_echo() {
+    local log=$work/keys.log
+    local typist
+    (sleep 0.5; xdotool type --delay 150 "12345678901234567890") &
+    typist=$!
+    timeout 5 strace -q -p "$gamepid" -ttt -T -e trace=ppoll,poll -o "$log" || true
+    wait "$typist" || true
+    awk '
+        function end_of(line,   d) { match(line, /<[0-9.]+>/); d = substr(line, RSTART + 1, RLENGTH - 2); return $1 + d }
+        # Each wait on the X connection: a key (or other input) when it ends
+        # with input; a wait that ends without a drawing had none to draw.
+        /ppoll\(/ { arrived = $0 ~ /revents=POLLIN/ ? end_of($0) : 0; next }
+        arrived && /poll\(\[\{fd=[0-9]+, events=POLLIN\}\], 1, -1\) = 1/ {
+            lag = end_of($0) - arrived; n++; if (lag > worst) worst = lag; total += lag; arrived = 0
+        }
+        END { if (n) printf "  key to its echo drawn: %d keys, mean %.2f ms, the slowest %.2f ms (strace included)\n", n, 1000 * total / n, 1000 * worst }' "$log"
 }
 
 for size in $sizes; do
     echo "== $size, full screen"
     start_server "$size"
+    measure_start
+    end_game
 
     # The title blinks; then the registration prompt, where the cursor alone
     # blinks, on each presenting path.
@@ -105,6 +144,7 @@ for size in $sizes; do
     measure_blink_lateness
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
     measure_idle "prompt (cursor blink), framebuffer path"
+    measure_key_echo
     echo "  peak memory at the prompt: $(peak_kib "$gamepid") KiB"
     end_game
     start_game SDL_FRAMEBUFFER_ACCELERATION=1

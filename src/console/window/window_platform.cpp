@@ -1,6 +1,7 @@
 #include "window_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "console/time_of_day.h"
 #include "console/vga/vga_blink.h"
 #include "window_keys.h"
+#include "x11_connection.h"
 
 namespace lexumo {
 namespace {
@@ -30,16 +32,13 @@ constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The signals that end the program, noted by their handler and acted on
-// in the event loop, which the handler wakes with a quit event.
+// in the event loop, whose wait they break.
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 volatile std::sig_atomic_t endSignalCaught = 0;
 struct sigaction savedActions[3];
 
 void onEndSignal(int signal) {
     if (endSignalCaught == 0) endSignalCaught = signal;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
 }
 
 void catchEndingSignals() {
@@ -47,7 +46,7 @@ void catchEndingSignals() {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;  // a wait is broken, not resumed
     for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
         sigaction(ENDING_SIGNALS[i], &action, &savedActions[i]);
     }
@@ -138,23 +137,16 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
+    xConnection_ = x11Connection(window_);
     catchEndingSignals();
     start_ = now();
 }
-
-// SDL wakes its event wait by an event sent to the window over a second
-// connection to the X server; one sent just before the program ends may
-// reach the server after the window is gone, an error that would end the
-// program with status 1. The window is destroyed a moment later.
-constexpr auto LAST_WAKE_SETTLES = std::chrono::milliseconds(25);
 
 WindowPlatform::~WindowPlatform() {
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_HideWindow(window_);
-    std::this_thread::sleep_for(LAST_WAKE_SETTLES);
     SDL_DestroyWindow(window_);
     SDL_Quit();
     restoreSignals();
@@ -180,6 +172,9 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
     std::move(arrived_.begin(), arrived_.end(), std::back_inserter(keys));
     arrived_.clear();
     for (;;) {
+        if (endSignalCaught != 0) {
+            throw ProgramEnd{128 + endSignalCaught};
+        }
         takeEvents(keys);
         draw(view);
         closeSoundWhenQuiet();
@@ -203,20 +198,27 @@ std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<
     return wake;
 }
 
-// The event wait counts whole milliseconds: it sleeps the whole ones and
-// the rest is slept here, so a blink change comes on its moment.
+// Under X the wait is a poll of the connection to the server, to the
+// nanosecond and broken by signals; SDL's own event wait counts whole
+// milliseconds and wakes itself through a second connection, whose last
+// wake-up can reach the server after the window is gone (an X error that
+// ends the program). Events that SDL has read already are taken first.
 void WindowPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
-    int timeout = -1;
-    if (wake) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - now());
-        if (left.count() <= 0) {
-            std::this_thread::sleep_until(*wake);
-            return;
-        }
-        timeout = static_cast<int>(std::min<long long>(left.count(), 24LL * 3600 * 1000));
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
     }
+    const auto left = wake ? std::max(*wake - now(), Duration::zero()) : Duration::zero();
+    if (xConnection_ >= 0) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        pollfd watched{xConnection_, POLLIN, 0};
+        ppoll(&watched, 1, wake ? &timeout : nullptr, nullptr);
+        return;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    if (SDL_WaitEventTimeout(&event, wake ? static_cast<int>(std::min<long long>(ms, 86'400'000)) : -1) != 0) {
         takeEvent(event, keys);
     }
 }
@@ -304,7 +306,9 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 }
 
 // Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row.
+// reach, one rectangle for each run of changed cells in a row. While only
+// the blink phase changes, the window takes turns between two pictures:
+// each phase's pixels are kept once scaled, and copied back.
 void WindowPlatform::draw(const View& view) {
     const bool blink = blinkOn(now() - start_);
     const int width = view.screen.width;
@@ -312,7 +316,14 @@ void WindowPlatform::draw(const View& view) {
         paintAll(view, blink);
         return;
     }
-    const Canvas target = canvas();
+    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    const bool sameContent = content_ == content;
+    const bool blinkOnly = sameContent && blink != shownBlink_;
+    shownBlink_ = blink;
+    if (!sameContent) {
+        content_ = content;
+        phaseKept_ = {false, false};
+    }
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         int runStart = 0;
@@ -331,20 +342,51 @@ void WindowPlatform::draw(const View& view) {
                 runStart = column;
             } else if (!changed && runStart != 0) {
                 const PixelRect first = cellRect(width, row, runStart);
-                const PixelRect run{first.x, first.y, (column - runStart) * first.width, first.height};
-                const PixelRect reached = windowRect(map_, run);
-                scalePixels(map_, image_, reached, target.pixels, target.pitch);
-                rects.push_back(sdlRect(reached));
+                rects.push_back(sdlRect(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height})));
                 runStart = 0;
             }
         }
     }
+    paintRects(rects, blinkOnly, blink ? 1 : 0);
     present(rects);
+}
+
+// Scales the rectangles into the window's pixels, or copies them from the
+// phase's kept picture once it is whole.
+void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase) {
+    const Canvas target = canvas();
+    std::vector<std::uint32_t>& kept = phaseFrames_[phase];
+    const std::size_t size = static_cast<std::size_t>(windowWidth_ * windowHeight_);
+    if (blinkOnly && kept.size() != size) {
+        kept.assign(size, 0);
+    }
+    const bool fromKept = blinkOnly && phaseKept_[phase];
+    for (const SDL_Rect& r : rects) {
+        if (!fromKept) {
+            scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+        }
+        if (!blinkOnly) continue;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
+            std::uint32_t* keptRow = kept.data() + static_cast<std::ptrdiff_t>(y) * windowWidth_ + r.x;
+            if (fromKept) {
+                std::copy_n(keptRow, r.w, shown);
+            } else {
+                std::copy_n(shown, r.w, keptRow);
+            }
+        }
+    }
+    if (blinkOnly) {
+        phaseKept_[phase] = true;
+    }
 }
 
 void WindowPlatform::paintAll(const View& view, bool blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
+    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    phaseKept_ = {false, false};
+    shownBlink_ = blink;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);

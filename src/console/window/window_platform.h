@@ -62,6 +62,7 @@ private:
     bool fitWindow();
     Canvas canvas();
     void paintAll(const View& view, bool blink);
+    void paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase);
     void present(std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -71,6 +72,7 @@ private:
 
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
+    int xConnection_ = -1;  // the X server's connection, under X
     Instant start_;
     TextImage image_;
     std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
@@ -83,6 +85,18 @@ private:
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
+    // What the window shows but for the blink phase.
+    struct Content {
+        Screen screen;
+        int cursorRow;
+        int cursorColumn;
+        bool cursorVisible;
+        bool operator==(const Content&) const = default;
+    };
+    std::optional<Content> content_;
+    bool shownBlink_ = true;  // the blink phase shown
+    std::array<std::vector<std::uint32_t>, 2> phaseFrames_;  // each phase's pixels, kept
+    std::array<bool, 2> phaseKept_{};                        // ... whole where blinking shows
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

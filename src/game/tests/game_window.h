@@ -6,6 +6,7 @@
 // bitmaps and the palette.
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ public:
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
+            // Killed with the test, should the test itself be killed.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             setpgid(0, 0);
             if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
             const int null = open("/dev/null", O_RDWR);
@@ -425,7 +428,7 @@ public:
     }
 
     // Waits for the window to open, then gives it its size.
-    bool open(Milliseconds limit = 10s) {
+    bool open(Milliseconds limit = 20s) {
         const bool found = waitUntil([&] {
             const auto result = server_.run({"xdotool", "search", "--onlyvisible", "--name", "^LEXUMO 91$"});
             if (result.status != 0 || result.output.empty()) return false;

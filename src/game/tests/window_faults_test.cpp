@@ -181,6 +181,54 @@ TEST_F(WindowFault, TimeUpRingsFiveBellsOnTheSoundDevice) {
     EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
 }
 
+// F11 and Alt+Enter are the window's own: each switches between the window
+// and full screen, and the title, which any key would leave, stays.
+TEST_F(WindowFault, F11AndAltEnterSwitchFullScreenWithoutReachingTheGame) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title"));
+    auto sizeBecomes = [&](std::pair<int, int> size) {
+        return waitUntil(
+            [&] {
+                const auto shot = window->pixels();
+                return shot && std::pair{shot->width, shot->height} == size;
+            },
+            10s, 20ms);
+    };
+    window->press("F11");
+    EXPECT_TRUE(sizeBecomes({2048, 1536})) << "not full screen after F11";
+    ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title, full screen"));
+    window->press("alt+Return");
+    EXPECT_TRUE(sizeBecomes(READABLE_SIZE)) << "not back in the window after Alt+Enter";
+    ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title, in the window again"));
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+// Ctrl-C breaks off the game as in the terminal: "*Break*", the report's
+// line, then a key ends it with the interrupt's status.
+TEST_F(WindowFault, CtrlCBreaksOffTheGame) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Initials));
+    window->type("jo");
+    window->press("ctrl+c");
+    auto shows = [&](const std::string& text) {
+        return waitUntil(
+            [&] {
+                const WindowScreen seen = window->screen(40);
+                for (int row = 0; row < seen.seen.rows; ++row) {
+                    if (seen.seen.text(row).find(text) != std::string::npos) return true;
+                }
+                return false;
+            },
+            10s, 20ms);
+    };
+    EXPECT_TRUE(shows("*Break*"));
+    EXPECT_TRUE(shows("Hit any key to return to system"));
+    std::this_thread::sleep_for(500ms);  // the report's pause, on the faster clock
+    window->press("space");
+    EXPECT_EQ(window->status(), 130) << window->errors();
+}
+
 // No sound device: the bells are silent and the game goes on.
 TEST_F(WindowFault, NoSoundDeviceLeavesTheBellSilent) {
     ASSERT_NO_FATAL_FAILURE(start(readableWindow({"SDL_AUDIODRIVER=none-such"})));
