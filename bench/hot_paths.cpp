@@ -138,7 +138,7 @@ BENCHMARK(BM_Repaint_Naive)->Args({25, 40})->Args({25, 80})->Args({60, 200});
 // --- The show path on the real terminal ------------------------------------
 
 // One star change brought to the terminal: compose, compare with what it
-// shows, send the difference through curses.
+// shows, send the difference to the terminal.
 void BM_TerminalShow_Star(benchmark::State& state, PlayScreen* screen) {
     for (auto _ : state) {
         screen->toggleStar();

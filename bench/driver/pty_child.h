@@ -48,7 +48,6 @@ public:
     Instant spawnedAt() const { return spawnedAt_; }
     const std::vector<Chunk>& chunks() const { return chunks_; }
     std::size_t bytes() const { return bytes_; }
-    bool ended() const { return ended_; }
     bool shows(std::string_view text) const;
 
     void send(std::string_view keys);

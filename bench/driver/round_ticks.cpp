@@ -7,11 +7,17 @@
 
 namespace lexumo::bench {
 
+namespace {
+
 static_assert(CLOCK_START - CLOCK_END == ROUND_TICKS);
 
+// When tick k of a round clock started at `start` is due, by the ticker's
+// own arithmetic.
 Instant tickDue(Instant start, int k) {
     return systemTickMoment(start, static_cast<long long>(k) * *tickerPeriod(TICK_SECONDS));
 }
+
+}  // namespace
 
 void printTicks(const std::vector<Update>& updates, Instant start) {
     std::vector<double> lateness;

@@ -11,10 +11,6 @@ namespace lexumo::bench {
 // thirty of them (the thirtieth is the time's-up screen).
 constexpr int ROUND_TICKS = 30;
 
-// When tick k of a round clock started at `start` is due, by the ticker's
-// own arithmetic.
-Instant tickDue(Instant start, int k);
-
 // Each of the first ROUND_TICKS updates' first byte against its tick's
 // moment: lateness, drift, and the bytes of the stars (ticks 1 to 29).
 void printTicks(const std::vector<Update>& updates, Instant start);

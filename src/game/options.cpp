@@ -51,6 +51,16 @@ constexpr OptionRow OPTION_ROWS[] = {
          options.font = std::string(*value);
          return std::nullopt;
      }},
+    {"--share", Value::Optional, "ADDRESS[:PORT]", "share the screen with phones on this network",
+     [](Options& options, std::optional<std::string_view> value) -> Step {
+         options.share = std::string(value.value_or(""));
+         return std::nullopt;
+     }},
+    {"--share-public", Value::None, "", "let --share listen on a public address",
+     [](Options& options, std::optional<std::string_view>) -> Step {
+         options.sharePublic = true;
+         return std::nullopt;
+     }},
 };
 
 const OptionRow* findRow(std::string_view name) {

@@ -14,6 +14,11 @@ struct Options {
     bool fullScreen = false;    // --fullscreen: the window, full screen from the start
     bool integerScale = false;  // --integer-scale: whole-number scales only
     std::optional<std::string> font;  // --font FILE: a PSF font in place of the VGA one
+    // `--share[=ADDRESS[:PORT]]`: a live copy of the screen for the phones at
+    // the table; the text after `=` as given (empty: the address is chosen).
+    std::optional<std::string> share;
+    // `--share-public`: the share may listen on a public address.
+    bool sharePublic = false;
 };
 
 // `--help`: print `helpText` and exit 0.

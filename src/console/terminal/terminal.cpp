@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/time_of_day.h"
@@ -21,64 +22,6 @@ namespace {
 // Stands for a terminal cell whose content is not known (after a resize):
 // no picture holds it, so the next drawing overwrites the cell.
 constexpr TermCell UNKNOWN_CELL{0, 255, 255};
-
-// Colour pairs: 1 + 8 fg + bg for the cell colours, then one pair for each
-// bright margin colour. Pair 0, the colours curses returns to after every
-// update, is yellow on black, the round clock's star: so the update of each
-// tick ends in the colours it needs and sends none before or after its star.
-constexpr short CELL_PAIRS = 16 * 8;
-constexpr short MARGIN_PAIR = 1 + CELL_PAIRS - 8;
-constexpr int PAIRS_NEEDED = 1 + CELL_PAIRS + 8;
-constexpr int PAIR_0_FG = 14;
-constexpr int PAIR_0_BG = 0;
-
-short terminalColour(ColourMode mode, int colour) {
-    if (mode == ColourMode::Full) {
-        return VGA_IN_256_COLOURS[colour];
-    }
-    const short base = ANSI_COLOURS[colour & 7];
-    return mode == ColourMode::Sixteen && colour >= 8 ? static_cast<short>(base + 8) : base;
-}
-
-// In eight colours pair 0 is white on black, so the 64 pairs cover all.
-short eightColourPair(int fg, int bg) {
-    return static_cast<short>((ANSI_COLOURS[fg & 7] ^ 7) * 8 + ANSI_COLOURS[bg & 7]);
-}
-
-struct Style {
-    short pair;
-    attr_t attributes;
-};
-
-Style cellStyle(ColourMode mode, const TermCell& cell) {
-    const attr_t bright = cell.fg >= 8 ? A_BOLD : A_NORMAL;
-    switch (mode) {
-    case ColourMode::Full:
-    case ColourMode::Sixteen:
-        if (cell.bg >= 8) {
-            return {static_cast<short>(MARGIN_PAIR + cell.bg), A_NORMAL};
-        }
-        if (cell.fg == PAIR_0_FG && cell.bg == PAIR_0_BG) {
-            return {0, A_NORMAL};
-        }
-        return {static_cast<short>(1 + cell.fg * 8 + cell.bg), A_NORMAL};
-    case ColourMode::Eight:
-        return {eightColourPair(cell.fg, cell.bg), bright};
-    case ColourMode::None:
-        break;
-    }
-    return {0, bright | (cell.bg != 0 ? A_REVERSE : A_NORMAL)};
-}
-
-// A cell as curses keeps it: `glyph` in the cell's colours.
-cchar_t cursesCell(ColourMode mode, char32_t glyph, bool lineDrawing, const TermCell& cell) {
-    const Style style = cellStyle(mode, cell);
-    const wchar_t text[] = {static_cast<wchar_t>(glyph), L'\0'};
-    const attr_t attributes = style.attributes | (lineDrawing ? A_ALTCHARSET : A_NORMAL);
-    cchar_t shown{};
-    setcchar(&shown, text, attributes, style.pair, nullptr);
-    return shown;
-}
 
 // The line-drawing character for a box glyph's arms (single and double
 // lines alike), 0 when the set has none.
@@ -142,14 +85,7 @@ CursesSession::CursesSession() {
     nonl();
     typeahead(-1);  // input is read by the program, never by curses
     intrflush(stdscr, FALSE);
-    leaveok(stdscr, TRUE);
     curs_set(0);
-    // Until curses has been left and entered once, it flushes its output
-    // after every cursor movement: an update then takes a write for every
-    // jump. Leaving and entering at once, before anything is drawn, makes
-    // every update one write.
-    endwin();
-    doupdate();
 }
 
 void CursesSession::leave() {
@@ -157,8 +93,11 @@ void CursesSession::leave() {
     endwin();
 }
 
+// Curses takes the terminal's modes and screen back (the alternate screen
+// among them), and clears it.
 void CursesSession::reenter() {
     reset_prog_mode();
+    doupdate();
 }
 
 CursesSession::~CursesSession() {
@@ -180,39 +119,36 @@ TerminalPlatform::TerminalPlatform() {
     rows_ = LINES;
     columns_ = COLS;
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
+    output_.emplace(colourMode_, glyphs_, lineDrawing_, utf8_);
+    output_->resize(rows_, columns_);
     blinkStart_ = now();
 }
 
-TerminalPlatform::~TerminalPlatform() = default;
+TerminalPlatform::~TerminalPlatform() {
+    handBack();
+}
 
+// The terminal's normal rendition again, before curses hands it back.
+void TerminalPlatform::handBack() {
+    output_->normal();
+    output_->flush();
+}
+
+// The colours the terminal has; the platform sets them by the terminal's
+// own sequences.
 void TerminalPlatform::setUpColours() {
-    if (!has_colors() || start_color() == ERR) {
+    const char* setForeground = tigetstr("setaf");
+    const char* setBackground = tigetstr("setab");
+    const auto missing = [](const char* sequence) {
+        return sequence == nullptr || sequence == reinterpret_cast<char*>(-1);
+    };
+    if (!has_colors() || start_color() == ERR || missing(setForeground) || missing(setBackground)) {
         return;
     }
-    if (COLORS >= 16 && COLOR_PAIRS >= PAIRS_NEEDED) {
-        colourMode_ = COLORS >= 256 ? ColourMode::Full : ColourMode::Sixteen;
-        for (int fg = 0; fg < 16; ++fg) {
-            for (int bg = 0; bg < 8; ++bg) {
-                init_pair(static_cast<short>(1 + fg * 8 + bg), terminalColour(colourMode_, fg),
-                          terminalColour(colourMode_, bg));
-            }
-        }
-        for (int bg = 8; bg < 16; ++bg) {
-            const short colour = terminalColour(colourMode_, bg);
-            init_pair(static_cast<short>(MARGIN_PAIR + bg), colour, colour);
-        }
-        assume_default_colors(terminalColour(colourMode_, PAIR_0_FG), terminalColour(colourMode_, PAIR_0_BG));
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64 && assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK) {
-        colourMode_ = ColourMode::Eight;
-        for (int fg = 0; fg < 8; ++fg) {
-            for (int bg = 0; bg < 8; ++bg) {
-                const short pair = eightColourPair(fg, bg);
-                if (pair != 0) {
-                    init_pair(pair, ANSI_COLOURS[fg], ANSI_COLOURS[bg]);
-                }
-            }
-        }
-    }
+    colourMode_ = COLORS >= 256  ? ColourMode::Full
+                  : COLORS >= 16 ? ColourMode::Sixteen
+                  : COLORS >= 8  ? ColourMode::Eight
+                                 : ColourMode::None;
 }
 
 // In a UTF-8 locale every glyph is its Unicode character. Elsewhere line
@@ -245,6 +181,11 @@ void TerminalPlatform::show(const View& view) {
     takeSignals();
     ringDueBells();
     draw(view);
+}
+
+void TerminalPlatform::setMarginNote(MarginNote note) {
+    marginNote_ = std::move(note);
+    drawn_.reset();  // the next drawing paints the margin again
 }
 
 void TerminalPlatform::bell() {
@@ -288,6 +229,9 @@ void TerminalPlatform::draw(const View& view) {
         composeImage(view, blink, area, picture_);
     } else {
         picture_ = composePicture(view, rows_, columns_, blink);
+        if (image) {
+            putMarginNote(picture_, *image, marginNote_);
+        }
     }
     const TermPicture& picture = picture_;
     bool changed = false;
@@ -296,42 +240,45 @@ void TerminalPlatform::draw(const View& view) {
     }
     if (changed || picture.cursor != shownCursor_) {
         placeCursor(picture.cursor);
-        wnoutrefresh(stdscr);
-        doupdate();
+        output_->flush();
     }
 }
 
-// Hands curses the cells of `row` from `left` to before `right` that differ
-// from what the terminal shows, each run of them in one call.
+// Sends the cells of `row` from `left` to before `right` that differ from
+// what the terminal shows. Across a gap of a few unchanged cells, writing
+// them again is shorter than moving the cursor.
 bool TerminalPlatform::drawChanges(const TermPicture& picture, int row, int left, int right) {
+    constexpr int GAP_WRITTEN = 3;
     TermCell* shown = &shown_[static_cast<std::size_t>(row * columns_)];
-    std::vector<cchar_t> run;
-    bool changed = false;
-    for (int column = left; column < right;) {
-        if (picture.at(row, column) == shown[column]) {
-            ++column;
+    int next = -1;  // the column after the last one written
+    for (int column = left; column < right; ++column) {
+        const TermCell& cell = picture.at(row, column);
+        if (cell == shown[column]) {
             continue;
         }
-        const int start = column;
-        run.clear();
-        for (; column < right && picture.at(row, column) != shown[column]; ++column) {
-            const TermCell& cell = picture.at(row, column);
-            run.push_back(cursesCell(colourMode_, glyphs_[cell.ch], lineDrawing_[cell.ch], cell));
-            shown[column] = cell;
+        if (next >= 0 && column - next <= GAP_WRITTEN) {
+            for (int unchanged = next; unchanged < column; ++unchanged) {
+                output_->put(row, unchanged, picture.at(row, unchanged));
+            }
         }
-        mvwadd_wchnstr(stdscr, row, start, run.data(), static_cast<int>(run.size()));
-        changed = true;
+        output_->put(row, column, cell);
+        shown[column] = cell;
+        next = column + 1;
     }
-    return changed;
+    return next >= 0;
 }
 
+// The cursor is shown only where a line is entered. Curses switches it on
+// and off at once, so what is pending goes first, and may set the colours
+// back to the terminal's own as it does.
 void TerminalPlatform::placeCursor(const std::optional<TermPosition>& cursor) {
     if (cursor.has_value() != shownCursor_.has_value()) {
+        output_->flush();
         curs_set(cursor ? 1 : 0);
-        leaveok(stdscr, cursor ? FALSE : TRUE);
+        output_->forget();
     }
     if (cursor) {
-        wmove(stdscr, cursor->row, cursor->column);
+        output_->moveTo(cursor->row, cursor->column);
     }
     shownCursor_ = cursor;
 }
@@ -348,8 +295,10 @@ void TerminalPlatform::resize() {
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
     shownCursor_.reset();
     drawn_.reset();
+    output_->resize(rows_, columns_);
+    output_->forget();
+    output_->flush();
     curs_set(0);
-    leaveok(stdscr, TRUE);
     clearok(curscr, TRUE);
 }
 

@@ -10,8 +10,10 @@
 
 #include "console/bell_queue.h"
 #include "console/key_decoder.h"
+#include "console/margin_note.h"
 #include "console/platform.h"
 #include "console/terminal_picture.h"
+#include "terminal_output.h"
 
 struct screen;  // the curses SCREEN
 
@@ -103,14 +105,6 @@ private:
     ::screen* screen_;
 };
 
-// How colours reach the terminal.
-enum class ColourMode {
-    None,     // no colours: bold and reverse only
-    Eight,    // the eight base colours, bold for the bright foregrounds
-    Sixteen,  // the sixteen ANSI colours
-    Full,     // close VGA colours from the 256-colour set
-};
-
 // The console on the real terminal through curses: draws the screen with
 // code page 437 glyphs in the PC palette, blinks blinking cells itself,
 // decodes key bytes read straight from the terminal, and never spins.
@@ -129,6 +123,9 @@ public:
     void show(const View& view) override;
     void bell() override;
 
+    // Keeps `note` in the margin right of the image wherever it fits.
+    void setMarginNote(MarginNote note);
+
 private:
     void setUpColours();
     void setUpGlyphs();
@@ -140,6 +137,7 @@ private:
     bool drawnAlready(const View& view, bool blink) const;
     void draw(const View& view);
     bool drawChanges(const TermPicture& picture, int row, int left, int right);
+    void handBack();
     void placeCursor(const std::optional<TermPosition>& cursor);
     bool blinkOn(Instant at) const;
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
@@ -171,7 +169,9 @@ private:
     Instant lastByte_{};
     bool suspendKeyTyped_ = false;
     BellQueue bells_;
+    MarginNote marginNote_;
     WakeTimer wakeTimer_;
+    std::optional<TerminalOutput> output_;       // after curses has set the terminal up
 };
 
 }  // namespace lexumo

@@ -172,6 +172,7 @@ void TerminalPlatform::takeSignals() {
 // Hands the terminal back as at the end, stops, and takes it again once
 // continued, in whatever size it has now.
 void TerminalPlatform::suspendSession() {
+    handBack();
     session_->leave();
     signals_->stopProcessGroup();
     resumeSession();

@@ -41,12 +41,33 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
 
 TEST(CommandLine, AWrongArgumentGivesTheUsageOnStandardErrorAndStatusTwo) {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--bogus"}, {"--help=1"}, {"play"}}) {
+         {std::vector<std::string>{"--bogus"}, {"--help=1"}, {"play"}, {"--share=localhost"},
+          {"--share=127.0.0.1:0"}, {"--share-public"}}) {
         const testing::CommandResult result = runGame(arguments);
         EXPECT_EQ(result.status, EXIT_USAGE) << arguments[0];
         EXPECT_EQ(result.output, "") << arguments[0];
         EXPECT_TRUE(result.errors.starts_with("lexumo91: ")) << result.errors;
         EXPECT_NE(result.errors.find(usageText()), std::string::npos) << result.errors;
+    }
+}
+
+// Refused before the terminal is taken: every interface never, a public
+// address only with --share-public.
+TEST(CommandLine, TheShareRefusesAddressesItMustNotListenOn) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--share=0.0.0.0"}, "never listens on every interface"},
+        {{"--share=[::]:8091"}, "never listens on every interface"},
+        {{"--share=0.0.0.0", "--share-public"}, "never listens on every interface"},
+        {{"--share=8.8.8.8"}, "public address"},
+    };
+    for (const Case& c : cases) {
+        const testing::CommandResult result = runGame(c.arguments);
+        EXPECT_EQ(result.status, EXIT_FAILURE) << c.arguments[0];
+        EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
     }
 }
 

@@ -43,6 +43,9 @@ TEST(ParseOptions, Outcomes) {
         {{"LEXUMO91.DAT"}, "unexpected argument 'LEXUMO91.DAT'"},
         {{"--help=yes"}, "option '--help' takes no value"},
         {{"--version="}, "option '--version' takes no value"},
+        {{"--share"}, "run"},
+        {{"--share=192.168.1.20:8091", "--share-public"}, "run"},
+        {{"--share-public=yes"}, "option '--share-public' takes no value"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -51,10 +54,21 @@ TEST(ParseOptions, Outcomes) {
     }
 }
 
+TEST(ParseOptions, ShareTakesItsAddressOnlyAfterTheEqualsSign) {
+    const char* plain[] = {"lexumo91", "--share"};
+    EXPECT_EQ(std::get<Options>(parseOptions(2, plain)).share, "");
+    const char* given[] = {"lexumo91", "--share=127.0.0.1:8091", "--share-public"};
+    const Options options = std::get<Options>(parseOptions(3, given));
+    EXPECT_EQ(options.share, "127.0.0.1:8091");
+    EXPECT_TRUE(options.sharePublic);
+    const char* apart[] = {"lexumo91", "--share", "127.0.0.1"};
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parseOptions(3, apart)));
+}
+
 TEST(ParseOptions, HelpNamesEveryOptionKeyAndStatus) {
     const std::string help = helpText();
     EXPECT_TRUE(help.starts_with(usageText()));
-    for (const char* part : {"--help", "--version", "Ctrl-C", "LEXUMO91.DAT", "  0 ", "  1 ",
+    for (const char* part : {"--help", "--version", "--share[=ADDRESS[:PORT]]", "--share-public", "Ctrl-C", "LEXUMO91.DAT", "  0 ", "  1 ",
                              "  2 ", "  129 ", "  130 ", "  143 "}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }

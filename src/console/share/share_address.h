@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "share_server.h"
+
+namespace lexumo {
+
+// What --share asked for: an address (none: the machine's own on the
+// local network) and a port (0: a free one).
+struct ShareTarget {
+    std::optional<std::string> ip;
+    std::uint16_t port = 0;
+    bool operator==(const ShareTarget&) const = default;
+};
+
+// Reads "", "ADDRESS", "ADDRESS:PORT", "[IPV6]" or "[IPV6]:PORT" (numeric
+// addresses only, port 1-65535); nothing when it is none of these.
+std::optional<ShareTarget> parseShareTarget(std::string_view text);
+
+enum class AddressKind {
+    Loopback,     // this machine only
+    Private,      // a home or office network (and IPv4 link-local)
+    Public,       // reachable from anywhere
+    Unspecified,  // every interface: never listened on
+};
+
+// The kind of a numeric address; nothing for a text that is not one.
+std::optional<AddressKind> addressKind(const std::string& ip);
+
+// The interface of the default IPv4 route in the text of /proc/net/route
+// (the lowest metric wins); nothing when there is none.
+std::optional<std::string> defaultRouteInterface(std::string_view procNetRoute);
+
+// A share that cannot be set up, with the reason for the player.
+struct ShareSetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where to listen for `target`: the address given, or the IPv4 address of
+// the default route's interface. Never every interface, and a public
+// address only when `allowPublic`. Throws ShareSetupError.
+ShareAddress chooseShareAddress(const ShareTarget& target, bool allowPublic);
+
+}  // namespace lexumo

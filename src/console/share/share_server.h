@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/platform.h"
+
+namespace lexumo {
+
+// What the viewers' page draws with: the 8 x 16 glyph of every code page
+// 437 character (16 rows of 8 pixels, the high bit leftmost) and the
+// sixteen palette colours as 0xRRGGBB.
+struct ShareLook {
+    std::array<std::uint8_t, 256 * 16> glyphs{};
+    std::array<std::uint32_t, 16> palette{};
+};
+
+// The numeric address the share listens on (IPv4 or IPv6); port 0 takes
+// a free one.
+struct ShareAddress {
+    std::string ip;
+    std::uint16_t port = 0;
+};
+
+// How much the share lets its viewers take, and its pace.
+struct ShareLimits {
+    int viewers = 16;
+    int viewersPerAddress = 4;
+    Duration headerTime = std::chrono::seconds(10);  // to send a request's headers
+    Duration stallTime = std::chrono::seconds(10);   // a stream not drained for this long is closed
+    Duration beatInterval = std::chrono::seconds(2);
+    Duration frameInterval = std::chrono::milliseconds(100);
+};
+
+// The live, read-only share of the console image over HTTP: serves the
+// page and a stream of the newest image to every viewer from its own
+// threads. It holds nothing of the game but the snapshot it was last
+// given.
+class ShareServer {
+public:
+    // Listens at `address`; throws std::runtime_error when it cannot.
+    ShareServer(const ShareAddress& address, const ShareLook& look, const ShareLimits& limits = {});
+    // Ends the share and stops serving.
+    ~ShareServer();
+    ShareServer(const ShareServer&) = delete;
+    ShareServer& operator=(const ShareServer&) = delete;
+
+    // "http://ADDRESS:PORT/S/TOKEN", with a new token for every server.
+    std::string url() const;
+
+    // Makes `view` the image the viewers are shown. Only copies.
+    void publish(const View& view);
+
+    // Tells the viewers the share has ended; the streams close after it.
+    void end();
+
+    // Streams open now.
+    int viewerCount() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace lexumo

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "console/share/share_request.h"
+#include "console/share/share_token.h"
+
+namespace lexumo {
+namespace {
+
+const ShareEndpoint ENDPOINT{"192.168.1.20:8091", "abcdefghijklmnopqrstuvwxyz"};
+
+ShareRequest get(std::string_view path) {
+    return {"GET", path, "192.168.1.20:8091", std::nullopt, false, 100};
+}
+
+TEST(ShareRequest, AnswersEachCaseWithItsStatus) {
+    struct Case {
+        const char* what;
+        ShareRequest request;
+        ShareVerdict verdict;
+    };
+    const std::string big(MAX_HEADER_BYTES + 1, 'x');
+    const Case cases[] = {
+        {"page", get("/S/abcdefghijklmnopqrstuvwxyz"), {200, ShareRoute::Page}},
+        {"page, token in capitals", get("/S/ABCDEFGHIJKLMNOPQRSTUVWXYZ"), {200, ShareRoute::Page}},
+        {"script", get("/S/abcdefghijklmnopqrstuvwxyz/app.js"), {200, ShareRoute::Script}},
+        {"style", get("/S/abcdefghijklmnopqrstuvwxyz/app.css"), {200, ShareRoute::Style}},
+        {"stream", get("/S/abcdefghijklmnopqrstuvwxyz/events"), {200, ShareRoute::Events}},
+        {"wrong token", get("/S/abcdefghijklmnopqrstuvwxyy"), {404, std::nullopt}},
+        {"token cut short", get("/S/abcdefghijklmnopqrstuvwxy"), {404, std::nullopt}},
+        {"token too long", get("/S/abcdefghijklmnopqrstuvwxyza"), {404, std::nullopt}},
+        {"wrong token, script", get("/S/zbcdefghijklmnopqrstuvwxyz/app.js"), {404, std::nullopt}},
+        {"no token", get("/S/"), {404, std::nullopt}},
+        {"root", get("/"), {404, std::nullopt}},
+        {"other file under the token", get("/S/abcdefghijklmnopqrstuvwxyz/etc/passwd"), {404, std::nullopt}},
+        {"trailing slash", get("/S/abcdefghijklmnopqrstuvwxyz/"), {404, std::nullopt}},
+        {"lower-case route letter", get("/s/abcdefghijklmnopqrstuvwxyz"), {404, std::nullopt}},
+        {"no Host", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", std::nullopt, std::nullopt, false, 10},
+         {421, std::nullopt}},
+        {"Host of another name", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "evil.example:8091", std::nullopt, false, 10},
+         {421, std::nullopt}},
+        {"Host without the port", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20", std::nullopt, false, 10},
+         {421, std::nullopt}},
+        {"POST", {"POST", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, true, 10},
+         {405, std::nullopt}},
+        {"HEAD", {"HEAD", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false, 10},
+         {405, std::nullopt}},
+        {"GET with a body", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, true, 10},
+         {413, std::nullopt}},
+        {"own Origin", {"GET", "/S/abcdefghijklmnopqrstuvwxyz/events", "192.168.1.20:8091",
+                        "http://192.168.1.20:8091", false, 10}, {200, ShareRoute::Events}},
+        {"foreign Origin", {"GET", "/S/abcdefghijklmnopqrstuvwxyz/events", "192.168.1.20:8091",
+                            "http://evil.example", false, 10}, {403, std::nullopt}},
+        {"opaque Origin", {"GET", "/S/abcdefghijklmnopqrstuvwxyz/events", "192.168.1.20:8091", "null", false, 10},
+         {403, std::nullopt}},
+        {"headers too large", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false,
+                               MAX_HEADER_BYTES + 1}, {431, std::nullopt}},
+        {"headers at the limit", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false,
+                                  MAX_HEADER_BYTES}, {200, ShareRoute::Page}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(classifyRequest(c.request, ENDPOINT), c.verdict) << c.what;
+    }
+}
+
+TEST(ShareToken, IsNewBase32OfSixteenBytesEveryTime) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        const std::string token = newShareToken();
+        ASSERT_EQ(token.size(), SHARE_TOKEN_LENGTH);
+        EXPECT_EQ(token.find_first_not_of("abcdefghijklmnopqrstuvwxyz234567"), std::string::npos) << token;
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+    const std::uint8_t bytes[] = {'f', 'o', 'o', 'b', 'a', 'r'};
+    EXPECT_EQ(base32(bytes), "mzxw6ytboi");
+}
+
+TEST(ShareToken, MatchesInEitherCaseButNothingElse) {
+    EXPECT_TRUE(sameToken("abc234", "abc234"));
+    EXPECT_TRUE(sameToken("ABC234", "abc234"));
+    EXPECT_FALSE(sameToken("abc235", "abc234"));
+    EXPECT_FALSE(sameToken("abc23", "abc234"));
+    EXPECT_FALSE(sameToken("abc2345", "abc234"));
+    EXPECT_FALSE(sameToken("", "abc234"));
+    EXPECT_FALSE(sameToken("abc\x12" "34", "abc234"));  // 0x12 | 0x20 is '2'
+}
+
+}  // namespace
+}  // namespace lexumo

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "console/share/share_server.h"
+#include "loopback_client.h"
+#include "stream_reader.h"
+
+namespace lexumo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackClient;
+using testing::portOf;
+using testing::statusOf;
+using testing::StreamReader;
+
+// Short limits so the slow cases stay short.
+ShareLimits quickLimits() {
+    ShareLimits limits;
+    limits.headerTime = 1s;
+    limits.stallTime = 1s;
+    limits.beatInterval = 200ms;
+    limits.frameInterval = 100ms;
+    return limits;
+}
+
+// A screen whose row 1 spells `text`.
+Screen screenSaying(std::string_view text, int width = WIDE_COLUMNS) {
+    Screen screen;
+    screen.width = width;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        screen.at(1, static_cast<int>(i) + 1).ch = static_cast<unsigned char>(text[i]);
+    }
+    return screen;
+}
+
+// A share on loopback with its address in requests.
+class ShareServerTest : public ::testing::Test {
+protected:
+    void start(const ShareLimits& limits = quickLimits()) {
+        server = std::make_unique<ShareServer>(ShareAddress{"127.0.0.1", 0}, ShareLook{}, limits);
+        url = server->url();
+        port = portOf(url);
+        authority = "127.0.0.1:" + std::to_string(port);
+        path = url.substr(url.find("/S/"));
+        const Screen screen = screenSaying("HELLO");
+        server->publish(View{screen, 1, 1, false});
+    }
+    void SetUp() override { start(); }
+
+    std::string request(const std::string& method, const std::string& target, const std::string& extra = "") {
+        return method + " " + target + " HTTP/1.1\r\nHost: " + authority + "\r\n" + extra + "\r\n";
+    }
+
+    // The whole answer to one request sent from 127.0.0.`source`.
+    std::string exchange(const std::string& bytes, int source = 1) {
+        LoopbackClient client(port, source);
+        EXPECT_TRUE(client.connected());
+        client.send(bytes);
+        return client.receive(2s, "\r\n\r\n");
+    }
+
+    // Opens a stream and waits for its first frame.
+    std::unique_ptr<LoopbackClient> openStream(int source = 1, int receiveBuffer = 0) {
+        auto client = std::make_unique<LoopbackClient>(port, source, receiveBuffer);
+        client->send(request("GET", path + "/events"));
+        const std::string got = client->receive(2s, "event: frame");
+        EXPECT_EQ(statusOf(got), 200) << got.substr(0, 200);
+        return client;
+    }
+
+    bool waitForViewers(int count, std::chrono::milliseconds within) {
+        const auto stop = std::chrono::steady_clock::now() + within;
+        while (server->viewerCount() != count && std::chrono::steady_clock::now() < stop) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return server->viewerCount() == count;
+    }
+
+    std::unique_ptr<ShareServer> server;
+    std::string url;
+    std::uint16_t port = 0;
+    std::string authority;
+    std::string path;
+};
+
+TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
+    ShareServer other(ShareAddress{"127.0.0.1", 0}, ShareLook{});
+    const std::string oldPath = other.url().substr(other.url().find("/S/"));
+    std::string upper = path;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"the page", request("GET", path), 200},
+        {"the page from the QR code's capitals", request("GET", upper), 200},
+        {"the script", request("GET", path + "/app.js"), 200},
+        {"the style", request("GET", path + "/app.css"), 200},
+        {"wrong Host", "GET " + path + " HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port) + "\r\n\r\n", 421},
+        {"foreign Origin", request("GET", path + "/events", "Origin: http://attacker.example\r\n"), 403},
+        {"wrong token", request("GET", path.substr(0, path.size() - 1) + (path.back() == 'a' ? "b" : "a")), 404},
+        {"another run's token", request("GET", oldPath), 404},
+        {"unknown path", request("GET", "/index.html"), 404},
+        {"POST", request("POST", path, "Content-Length: 2\r\n") + "{}", 405},
+        {"a body", request("GET", path, "Content-Length: 5\r\n") + "hello", 413},
+        {"9 KB of headers", request("GET", path, "X-Filler: " + std::string(9 * 1024, 'x') + "\r\n"), 431},
+    };
+    for (const Case& c : cases) {
+        const std::string response = exchange(c.bytes);
+        EXPECT_EQ(statusOf(response), c.status) << c.what << "\n" << response.substr(0, 300);
+        if (c.status == 200) {
+            for (const char* header :
+                 {"Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
+                  "X-Content-Type-Options: nosniff", "Cache-Control: no-store"}) {
+                EXPECT_NE(response.find(header), std::string::npos) << c.what << ": " << header;
+            }
+        }
+    }
+}
+
+TEST_F(ShareServerTest, WrongTokenLooksLikeAnUnknownPath) {
+    const auto body = [](const std::string& response) { return response.substr(response.find("\r\n\r\n")); };
+    const std::string wrong = exchange(request("GET", "/S/aaaaaaaaaaaaaaaaaaaaaaaaaa"));
+    const std::string unknown = exchange(request("GET", "/favicon.ico"));
+    EXPECT_EQ(statusOf(wrong), 404);
+    EXPECT_EQ(body(wrong), body(unknown));
+}
+
+TEST_F(ShareServerTest, TheSeventeenthViewerFindsTheTableFull) {
+    std::vector<std::unique_ptr<LoopbackClient>> viewers;
+    for (int i = 0; i < 16; ++i) {
+        viewers.push_back(openStream(2 + i / 4));  // four from each of four addresses
+    }
+    ASSERT_TRUE(waitForViewers(16, 2s));
+    const std::string page = exchange(request("GET", path), 10);
+    EXPECT_EQ(statusOf(page), 503);
+    EXPECT_NE(page.find("table full"), std::string::npos);
+    EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 10)), 503);
+    viewers.pop_back();
+    ASSERT_TRUE(waitForViewers(15, 2s));
+    EXPECT_EQ(statusOf(exchange(request("GET", path), 10)), 200);
+}
+
+TEST_F(ShareServerTest, OneAddressGetsFourViewers) {
+    std::vector<std::unique_ptr<LoopbackClient>> viewers;
+    for (int i = 0; i < 4; ++i) {
+        viewers.push_back(openStream(3));
+    }
+    ASSERT_TRUE(waitForViewers(4, 2s));
+    EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 3)), 503);
+    EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 4)), 200);
+}
+
+TEST_F(ShareServerTest, AViewerThatNeverReadsIsDroppedAndTheOthersGoOn) {
+    auto stuck = openStream(2, 4096);
+    auto reader = openStream(3);
+    StreamReader follower;
+    const auto start = std::chrono::steady_clock::now();
+    int i = 0;
+    bool dropped = false;
+    // Changing frames fill the stuck viewer's socket; it must be cut
+    // within the stall time while the reader keeps getting frames.
+    while (std::chrono::steady_clock::now() - start < 6s) {
+        Screen screen = screenSaying(std::to_string(i));
+        for (Cell& cell : screen.cells) {
+            cell.fg = static_cast<std::uint8_t>(i % 16);
+        }
+        ++i;
+        server->publish(View{screen, 1, 1, false});
+        follower.take(reader->receive(20ms));
+        if (server->viewerCount() == 1) {
+            dropped = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(dropped);
+    // Full frames at ten a second fill the socket in about a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    const int before = follower.frames;
+    server->publish(View{screenSaying("STILL HERE"), 1, 1, false});
+    follower.take(reader->receive(500ms));
+    EXPECT_GT(follower.frames, before);
+    EXPECT_EQ(rowPicture(follower.screen, 1).substr(0, 10), "STILL HERE");
+}
+
+TEST_F(ShareServerTest, HeadersTrickledSlowlyAreCutOff) {
+    LoopbackClient client(port);
+    const std::string bytes = request("GET", path);
+    const auto start = std::chrono::steady_clock::now();
+    bool cut = false;
+    for (const char c : bytes) {
+        if (!client.send(std::string(1, c))) {
+            cut = true;
+            break;
+        }
+        client.receive(100ms);
+        if (client.ended()) {
+            cut = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+}
+
+TEST_F(ShareServerTest, AViewerThatVanishesIsReaped) {
+    {
+        auto viewer = openStream();
+        ASSERT_TRUE(waitForViewers(1, 1s));
+        linger abrupt{1, 0};  // closing sends a reset
+        setsockopt(viewer->fd(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    }
+    EXPECT_TRUE(waitForViewers(0, 2s));
+}
+
+TEST_F(ShareServerTest, AThousandChangesInASecondArePacedAndEndOnTheLast) {
+    auto viewer = openStream();
+    StreamReader follower;
+    const auto start = std::chrono::steady_clock::now();
+    Screen screen;
+    for (int i = 0; i < 1000; ++i) {
+        screen = screenSaying("CHANGE " + std::to_string(i));
+        screen.at(25, 80).fg = static_cast<std::uint8_t>(i % 16);
+        server->publish(View{screen, 2, 3, false});
+        std::this_thread::sleep_until(start + i * 1ms);
+        if (i % 50 == 0) {
+            follower.take(viewer->receive(0ms));
+        }
+    }
+    follower.take(viewer->receive(400ms));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto paced = elapsed / quickLimits().frameInterval + 2;
+    EXPECT_LE(follower.frames, paced);
+    EXPECT_GE(follower.frames, 5);
+    EXPECT_EQ(follower.screen, screen);
+}
+
+TEST_F(ShareServerTest, AQuietStreamBeatsAndTheEndIsSent) {
+    auto viewer = openStream();
+    StreamReader follower;
+    follower.take(viewer->receive(700ms));
+    EXPECT_GE(follower.beats, 2);
+    server->end();
+    follower.take(viewer->receive(1s));
+    EXPECT_TRUE(follower.ended);
+    EXPECT_TRUE(viewer->ended());
+    EXPECT_TRUE(waitForViewers(0, 1s));
+}
+
+}  // namespace
+}  // namespace lexumo

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/share/share_card.h"
+#include "console/share/share_server.h"
+#include "console/share/sharing_platform.h"
+#include "console/testing/recording_platform.h"
+#include "loopback_client.h"
+#include "stream_reader.h"
+
+namespace lexumo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The console on a sharing platform over the recording twin, with one
+// viewer following the share.
+class SharingPlatformTest : public ::testing::Test {
+protected:
+    SharingPlatformTest()
+        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), sharing(shown, server), console(sharing) {}
+
+    void SetUp() override {
+        const std::string url = server.url();
+        viewer = std::make_unique<testing::LoopbackClient>(testing::portOf(url));
+        viewer->send("GET " + url.substr(url.find("/S/")) + "/events HTTP/1.1\r\nHost: " +
+                     url.substr(7, url.find("/S/") - 7) + "\r\n\r\n");
+    }
+
+    testing::RecordingPlatform shown;
+    ShareServer server;
+    SharingPlatform sharing;
+    Console console;
+    std::unique_ptr<testing::LoopbackClient> viewer;
+    testing::StreamReader follower;
+};
+
+TEST_F(SharingPlatformTest, ViewersGetWhatTheFrontEndShowsAndOnlyWhenItChanges) {
+    console.moveCursor(3, 5);
+    console.putText("HELLO TABLE");
+    std::vector<std::string> keys;
+    sharing.wait(View{console.screen(), 3, 16, false}, shown.now() + 10ms, keys);
+    follower.take(viewer->receive(400ms));
+    ASSERT_EQ(follower.frames, 1);
+    EXPECT_EQ(follower.screen, console.screen());
+    ASSERT_FALSE(shown.sights().empty());
+    EXPECT_EQ(shown.sights().back().screen, console.screen());
+
+    // The same view again is not sent again; a change is.
+    sharing.show(View{console.screen(), 3, 16, false});
+    sharing.wait(View{console.screen(), 3, 16, false}, shown.now() + 10ms, keys);
+    follower.take(viewer->receive(300ms));
+    EXPECT_EQ(follower.frames, 1);
+    console.putText("!");
+    sharing.show(View{console.screen(), 3, 17, false});
+    follower.take(viewer->receive(300ms));
+    EXPECT_EQ(follower.frames, 2);
+    EXPECT_EQ(follower.screen, console.screen());
+}
+
+TEST_F(SharingPlatformTest, TheShareScreenIsTheFrontEndsAloneUntilAKey) {
+    testing::PlayerAtKeyboard player(shown, {" "});
+    showShareCard(shown, server.url());
+    EXPECT_EQ(player.answersLeft(), 0u);
+    ASSERT_FALSE(shown.sights().empty());
+    std::string card;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        card += rowPicture(shown.sights().back().screen, row);
+    }
+    EXPECT_NE(card.find(server.url()), std::string::npos);
+    follower.take(viewer->receive(300ms));
+    EXPECT_EQ(follower.frames, 0);
+}
+
+}  // namespace
+}  // namespace lexumo
