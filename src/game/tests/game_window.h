@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -436,10 +437,14 @@ public:
     bool open(Milliseconds limit = 20s) {
         const bool shown = waitUntil(
             [&] {
+                // Of the windows of that name, the one that is shown.
                 const auto result = server_.run({"xdotool", "search", "--name", "^LEXUMO 91$"});
-                if (result.status != 0 || result.output.empty()) return false;
-                window_ = result.output.substr(0, result.output.find('\n'));
-                return pixels().has_value();
+                std::istringstream ids(result.output);
+                for (std::string id; ids >> id;) {
+                    window_ = id;
+                    if (pixels()) return true;
+                }
+                return false;
             },
             limit, 10ms);
         if (!shown) return false;
