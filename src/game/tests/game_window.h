@@ -536,7 +536,7 @@ public:
                 if (cell.blink && cell.glyph != " " && !(on[i] && off[i])) all = false;
             }
             return all;
-        }, limit, 5ms);
+        }, limit, 20ms);
         return matched ? "" : report;
     }
 
