@@ -163,7 +163,10 @@ std::string sharePage(std::string_view token) {
 std::string shareScript(const ShareLook& look) {
     std::string palette;
     for (const std::uint32_t colour : look.palette) {
-        palette += (palette.empty() ? "" : ",") + std::to_string(colour);
+        if (!palette.empty()) {
+            palette += ',';
+        }
+        palette += std::to_string(colour);
     }
     return "const GLYPHS = \"" + base64(look.glyphs.data(), look.glyphs.size()) + "\";\nconst PALETTE = [" +
            palette + "];\n" + std::string(SCRIPT_BODY);
