@@ -5,26 +5,45 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <system_error>
 
 namespace lexumo {
 namespace {
 
+// `sequence` without the delays a description may ask for ("$<5>"), which
+// only terminals on slow serial lines needed.
+std::string withoutPadding(const char* sequence) {
+    std::string bytes;
+    for (const char* at = sequence; *at != '\0'; ++at) {
+        if (at[0] == '$' && at[1] == '<') {
+            const char* end = std::strchr(at, '>');
+            if (end != nullptr) {
+                at = end;
+                continue;
+            }
+        }
+        bytes += *at;
+    }
+    return bytes;
+}
+
+bool present(const char* sequence) {
+    return sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
+}
+
 // The sequence of a capability without parameters; empty when the terminal
 // has none.
 std::string plain(const char* capability) {
     const char* sequence = tigetstr(capability);
-    return sequence == nullptr || sequence == reinterpret_cast<char*>(-1) ? std::string() : std::string(sequence);
+    return present(sequence) ? withoutPadding(sequence) : std::string();
 }
 
 std::string withParameters(const char* capability, int a, int b = 0) {
     const char* sequence = tigetstr(capability);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) {
-        return {};
-    }
-    const char* made = tiparm(sequence, a, b);
-    return made == nullptr ? std::string() : std::string(made);
+    const char* made = present(sequence) ? tiparm(sequence, a, b) : nullptr;
+    return made == nullptr ? std::string() : withoutPadding(made);
 }
 
 std::string utf8(char32_t codePoint) {

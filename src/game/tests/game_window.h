@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -419,26 +420,45 @@ public:
         std::vector<std::string> argv{gameBinary()};
         argv.insert(argv.end(), setup_.options.begin(), setup_.options.end());
         std::vector<std::string> environment = server_.environment();
-        environment.push_back("LD_PRELOAD=" + fakeTimeLibrary());
-        environment.push_back("FAKETIME=+0 x" + std::to_string(setup_.clockSpeed));
-        environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        environment.push_back(std::string("LSAN_OPTIONS=suppressions=") + LEXUMO_WINDOW_LEAKS);
+        // Under faketime's preload, LeakSanitizer's check at the end aborts a
+        // program that has started SDL (a futex error inside the check):
+        // leaks are checked in the runs on the real clock.
+        if (setup_.clockSpeed != 1) {
+            environment.push_back("LD_PRELOAD=" + fakeTimeLibrary());
+            environment.push_back("FAKETIME=+0 x" + std::to_string(setup_.clockSpeed));
+            environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+        }
+        environment.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LEXUMO_WINDOW_LEAKS);
         environment.insert(environment.end(), setup_.environment.begin(), setup_.environment.end());
         game_ = std::make_unique<Background>(argv, environment, directory, errors_);
     }
 
-    // Waits for the window to open, then gives it its size.
+    // Waits for the window to open and be shown, then gives it its size.
     bool open(Milliseconds limit = 20s) {
-        const bool found = waitUntil([&] {
-            const auto result = server_.run({"xdotool", "search", "--onlyvisible", "--name", "^LEXUMO 91$"});
-            if (result.status != 0 || result.output.empty()) return false;
-            window_ = result.output.substr(0, result.output.find('\n'));
-            return true;
-        }, limit, 10ms);
-        if (!found) return false;
+        const bool shown = waitUntil(
+            [&] {
+                // Of the windows of that name, the one that is shown.
+                const auto result = server_.run({"xdotool", "search", "--name", "^LEXUMO 91$"});
+                std::istringstream ids(result.output);
+                for (std::string id; ids >> id;) {
+                    window_ = id;
+                    if (pixels()) return true;
+                }
+                return false;
+            },
+            limit, 10ms);
+        if (!shown) return false;
         if (setup_.windowSize) resize(setup_.windowSize->first, setup_.windowSize->second);
         server_.run({"xdotool", "windowactivate", "--sync", window_});
         return true;
+    }
+
+    // Why no window is there: the game's end, if it ended, and its errors.
+    std::string whyNoWindow() {
+        const std::optional<int> ended = status(0ms);
+        return (ended ? "the game ended with status " + std::to_string(*ended) : std::string("the game runs")) +
+               (window_.empty() ? ", no window of its name" : ", window " + window_ + " not shown") + "; " +
+               errors();
     }
 
     // The window's inside becomes width x height, all of it on the screen.
@@ -516,7 +536,7 @@ public:
                 if (cell.blink && cell.glyph != " " && !(on[i] && off[i])) all = false;
             }
             return all;
-        }, limit, 5ms);
+        }, limit, 20ms);
         return matched ? "" : report;
     }
 

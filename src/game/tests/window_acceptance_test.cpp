@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         if (const std::string missing = missingWindowTools(); !missing.empty()) GTEST_SKIP() << missing;
         window = std::make_unique<GameWindow>(directory.path(), GetParam().setup);
-        ASSERT_TRUE(window->open()) << "no window opened: " << window->errors();
+        ASSERT_TRUE(window->open()) << "no window opened: " << window->whyNoWindow();
     }
 
     void see(const Picture& picture, const char* what, bool blinkPhases = true) {

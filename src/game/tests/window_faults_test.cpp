@@ -18,9 +18,13 @@ namespace {
 // Large enough that every image pixel has a window pixel of its own.
 constexpr std::pair<int, int> READABLE_SIZE{1440, 1080};
 
-GameWindow::Setup readableWindow(std::vector<std::string> environment = {}) {
-    return {2048, 1536, READABLE_SIZE, {"--window"}, std::move(environment), CLOCK_SPEED};
+GameWindow::Setup readableWindow(std::vector<std::string> environment = {}, int clockSpeed = CLOCK_SPEED) {
+    return {2048, 1536, READABLE_SIZE, {"--window"}, std::move(environment), clockSpeed};
 }
+
+// The real clock, for runs that end before any round: their leaks are
+// checked under the sanitizers.
+constexpr int REAL_CLOCK = 1;
 
 const std::string ROUND_STANDINGS = "\"X  \",5\r\n";
 
@@ -42,7 +46,7 @@ protected:
 
     void start(GameWindow::Setup setup) {
         window = std::make_unique<GameWindow>(directory.path(), std::move(setup));
-        ASSERT_TRUE(window->open()) << "no window opened: " << window->errors();
+        ASSERT_TRUE(window->open()) << "no window opened: " << window->whyNoWindow();
     }
 
     void see(const Picture& picture, const char* what, bool blinkPhases = false) {
@@ -117,7 +121,7 @@ class WindowClosed : public WindowFault, public ::testing::WithParamInterface<Cl
 // Closing ends the game as a hang-up does; the standings written after a
 // round stay whole, and none are written before.
 TEST_P(WindowClosed, EndsTheGameWithTheStandingsWhole) {
-    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({}, GetParam().stop < Stop::Play ? REAL_CLOCK : CLOCK_SPEED)));
     ASSERT_NO_FATAL_FAILURE(driveTo(GetParam().stop));
     window->close();
     EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS) << window->errors();
@@ -184,7 +188,7 @@ TEST_F(WindowFault, TimeUpRingsFiveBellsOnTheSoundDevice) {
 // F11 and Alt+Enter are the window's own: each switches between the window
 // and full screen, and the title, which any key would leave, stays.
 TEST_F(WindowFault, F11AndAltEnterSwitchFullScreenWithoutReachingTheGame) {
-    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({}, REAL_CLOCK)));
     ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title"));
     auto sizeBecomes = [&](std::pair<int, int> size) {
         return waitUntil(
@@ -247,7 +251,7 @@ TEST_F(WindowFault, FontCutShortIsRefusedWithoutAWindow) {
     for (const auto& [path, what] : {std::pair{cut, std::string("compressed data is damaged")},
                                      std::pair{missing, std::string("No such file or directory")}}) {
         SCOPED_TRACE(path.string());
-        GameWindow::Setup setup = readableWindow();
+        GameWindow::Setup setup = readableWindow({}, REAL_CLOCK);
         setup.options = {"--window", "--font", path.string()};
         GameWindow game(directory.path(), setup);
         EXPECT_EQ(game.status(), 1);
@@ -265,7 +269,7 @@ TEST_F(WindowFault, NoDisplayIsOneLineAndStatusOne) {
          {std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
           std::vector<std::string>{"DISPLAY=:1999", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}}) {
         SCOPED_TRACE(environment.front());
-        GameWindow game(directory.path(), readableWindow(environment));
+        GameWindow game(directory.path(), readableWindow(environment, REAL_CLOCK));
         EXPECT_EQ(game.status(), 1);
         const std::string errors = game.errors();
         EXPECT_EQ(errors.rfind("lexumo91: no display to open the window on: ", 0), 0u) << errors;
