@@ -1,6 +1,6 @@
-# Installing, where Debian puts games (the program in games/, the manual in
-# section 6), and the Debian package made from the installed files.
-include(GNUInstallDirs)
+# Installing, where Debian puts games (the programs in the folders the top
+# CMakeLists.txt names, the manual in section 6), and the Debian package made
+# from the installed files.
 
 # Debian wants the manual and the changelog compressed, without a timestamp.
 set(PACKAGED_DOCUMENTS)
@@ -14,7 +14,8 @@ foreach(document lexumo91.6 changelog)
 endforeach()
 add_custom_target(documents ALL DEPENDS ${PACKAGED_DOCUMENTS})
 
-install(TARGETS lexumo91 RUNTIME DESTINATION games)
+install(TARGETS lexumo91 RUNTIME DESTINATION ${LEXUMO_INSTALL_GAMES_DIR})
+install(TARGETS lexumo91-display RUNTIME DESTINATION ${LEXUMO_INSTALL_DISPLAY_DIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/lexumo91.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -1,17 +1,11 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
+// lexumo91-display: the game in the window or with the share, or both; the
+// terminal program lexumo91 hands over to it when the options ask for them.
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "console/console.h"
-#include "console/program_end.h"
 #include "console/share/share_address.h"
 #include "console/share/share_card.h"
 #include "console/share/share_look.h"
@@ -20,28 +14,12 @@
 #include "console/terminal/terminal.h"
 #include "console/vga/vga_font.h"
 #include "game/game_flow.h"
-#include "game/options.h"
+#include "game/program.h"
 #ifdef LEXUMO_WITH_WINDOW
 #include "console/window/window_platform.h"
 #endif
 
 namespace {
-
-// Prints an answer to --help or --version; an answer that cannot be written
-// (a full disk, a closed pipe) is a failure.
-int answer(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
-        return EXIT_SUCCESS;
-    }
-    std::fprintf(stderr, "lexumo91: standard output: %s\n", std::strerror(errno));
-    return EXIT_FAILURE;
-}
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "lexumo91: %s\n%sTry 'lexumo91 --help' for more information.\n", message.c_str(),
-                 lexumo::usageText().c_str());
-    return lexumo::EXIT_USAGE;
-}
 
 std::string fontPath(const lexumo::Options& options) {
     return options.font.value_or(std::string(lexumo::DEFAULT_FONT_PATH));
@@ -97,55 +75,27 @@ std::unique_ptr<lexumo::ShareServer> startShare(const lexumo::ShareTarget& targe
                                                  lexumo::shareLook(lexumo::loadVgaFont(fontPath(options))));
 }
 
-// The terminal is handed back, the window closed, before anything is
-// reported: the platform lives inside the try block, so it is gone when a
-// handler runs; the share ends after it.
+// The share lives inside the game's run, so it ends after the front end and
+// before anything is reported.
 int play(const lexumo::Options& options) {
     std::optional<lexumo::ShareTarget> target;
     if (options.share) {
         target = lexumo::parseShareTarget(*options.share);
         if (!target) {
-            return usageError("not a numeric address with an optional port: '" + *options.share + "'");
+            return lexumo::usageError("not a numeric address with an optional port: '" + *options.share + "'");
         }
     } else if (options.sharePublic) {
-        return usageError("option '--share-public' needs '--share'");
+        return lexumo::usageError("option '--share-public' needs '--share'");
     }
-    try {
+    return lexumo::playToTheEnd([&options, &target] {
         const std::unique_ptr<lexumo::ShareServer> share = target ? startShare(*target, options) : nullptr;
         if (options.window) {
             runInWindow(options, share.get());
-        } else {
-            runInTerminal(share.get());
         }
-    } catch (const lexumo::ProgramEnd& end) {
-        if (!end.reason.empty()) {
-            std::fprintf(stderr, "lexumo91: %s\n", end.reason.c_str());
-        }
-        return end.status;
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "lexumo91: %s\n", failure.what());
-        return EXIT_FAILURE;
-    } catch (...) {
-        std::fprintf(stderr, "lexumo91: unexpected failure\n");
-        return EXIT_FAILURE;
-    }
+        runInTerminal(share.get());
+    });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return std::visit(
-        [](const auto& parsed) {
-            using Parsed = std::decay_t<decltype(parsed)>;
-            if constexpr (std::is_same_v<Parsed, lexumo::HelpRequest>) {
-                return answer(lexumo::helpText());
-            } else if constexpr (std::is_same_v<Parsed, lexumo::VersionRequest>) {
-                return answer(lexumo::versionText());
-            } else if constexpr (std::is_same_v<Parsed, lexumo::UsageError>) {
-                return usageError(parsed.message);
-            } else {
-                return play(parsed);
-            }
-        },
-        lexumo::parseOptions(argc, argv));
-}
+int main(int argc, char** argv) { return lexumo::runProgram(argc, argv, play); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/testing/command.h"
+#include "console/testing/scratch_directory.h"
 #include "game/options.h"
 
 namespace lexumo {
@@ -78,6 +79,51 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
         testing::runCommand({"sh", "-c", "\"$0\" --help >/dev/full", binary});
     EXPECT_EQ(result.status, EXIT_FAILURE);
     EXPECT_EQ(result.errors, "lexumo91: standard output: No space left on device\n");
+}
+
+// The game in the terminal leaves the window's and the share's libraries
+// (and all they load) to lexumo91-display.
+TEST(CommandLine, TheTerminalProgramLinksNoLibraryOfTheWindowOrTheShare) {
+    const char* binary = std::getenv("LEXUMO91_BINARY");
+    ASSERT_NE(binary, nullptr);
+    const testing::CommandResult dynamic = testing::runCommand({"readelf", "-d", binary});
+    ASSERT_EQ(dynamic.status, 0) << dynamic.errors;
+    EXPECT_NE(dynamic.output.find("[libncursesw.so"), std::string::npos) << dynamic.output;
+    for (const char* library : {"[libSDL", "[libmicrohttpd", "[libqrencode", "[libz."}) {
+        EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
+    }
+}
+
+// A lexumo91 without lexumo91-display beside it, nor where it is installed.
+TEST(CommandLine, WithoutTheDisplayProgramTheWindowAndTheShareAreRefusedInOneLine) {
+    const char* binary = std::getenv("LEXUMO91_BINARY");
+    ASSERT_NE(binary, nullptr);
+    const testing::ScratchDirectory scratch;
+    const std::filesystem::path alone = scratch.path() / "lexumo91";
+    std::filesystem::copy_file(binary, alone);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {{"--window"}, "window"},
+        {{"--fullscreen"}, "window"},
+        {{"--font=vga.psf"}, "window"},
+        {{"--window", "--share"}, "window"},
+        {{"--share=127.0.0.1"}, "share"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{alone.string()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const testing::CommandResult result = testing::runCommand(argv);
+        EXPECT_EQ(result.status, EXIT_FAILURE) << c.arguments[0];
+        EXPECT_EQ(result.output, "") << c.arguments[0];
+        EXPECT_EQ(result.errors,
+                  std::string("lexumo91: this lexumo91 has no ") + c.missing + " (lexumo91-display not found)\n");
+    }
+    const testing::CommandResult version = testing::runCommand({alone.string(), "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, versionText());
 }
 
 // The manual page beside the sources names every option and exit status
