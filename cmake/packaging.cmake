@@ -29,6 +29,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window and the share draw with the console font of console-data.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
 # CPack puts the summary before these lines, as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A table-top companion for the word-search game played with sixteen
 six-sided letter dice. It rolls the 4x4 board and shows it large in the
