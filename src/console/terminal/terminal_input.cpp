@@ -133,12 +133,14 @@ WakeTimer::~WakeTimer() {
 }
 
 // Set by the time left rather than the moment: a clock that the program's
-// surroundings scale (as a test's faked time does) scales lengths alike.
+// surroundings scale (as a test's faked time does) scales lengths alike. A
+// zero length would disarm the timer, so the shortest is a microsecond,
+// which a scaled clock does not round down to nothing.
 void WakeTimer::setIn(std::optional<Duration> left) {
     itimerspec setting{};
     if (left) {
         const auto length = std::max<std::chrono::nanoseconds>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(*left), std::chrono::nanoseconds(1));
+            std::chrono::duration_cast<std::chrono::nanoseconds>(*left), std::chrono::microseconds(1));
         setting.it_value.tv_sec = static_cast<time_t>(length.count() / 1'000'000'000);
         setting.it_value.tv_nsec = static_cast<long>(length.count() % 1'000'000'000);
     }
@@ -217,7 +219,11 @@ std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
 
 // Blocks until input, a signal or `wake`, and takes what input came.
 void TerminalPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys) {
-    wakeTimer_.setIn(wake ? std::optional(*wake - now()) : std::nullopt);
+    const Instant moment = now();
+    if (wake && *wake <= moment) {
+        return;
+    }
+    wakeTimer_.setIn(wake ? std::optional(*wake - moment) : std::nullopt);
     pollfd watched[] = {{STDIN_FILENO, POLLIN, 0},
                         {signals_->wakeDescriptor(), POLLIN, 0},
                         {wakeTimer_.descriptor(), POLLIN, 0}};
