@@ -3,10 +3,10 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "code_location.h"
 #include "platform.h"
 #include "random.h"
 #include "screen.h"
@@ -63,7 +63,7 @@ public:
     // `reason`: what the system said about a failed file operation.
     [[noreturn]] void reportFatalError(
         std::string_view message,
-        std::source_location where = std::source_location::current(),
+        CodeLocation where = CodeLocation::current(),
         std::string_view reason = {});
 
     // What the console holds, for renderers and tests.

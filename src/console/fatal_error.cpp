@@ -25,7 +25,7 @@ std::uint16_t fileHash(std::string_view path) {
 }
 
 // "SSSS:OOOO": the source file's hash and the line of the failing step.
-std::string address(const std::source_location& where) {
+std::string address(const CodeLocation& where) {
     char text[16];
     std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(fileHash(where.file_name())),
                   static_cast<unsigned>(where.line() & 0xFFFF));
@@ -42,7 +42,7 @@ void Console::endProgram() {
     throw ProgramEnd{0};
 }
 
-void Console::reportFatalError(std::string_view message, std::source_location where,
+void Console::reportFatalError(std::string_view message, CodeLocation where,
                                std::string_view reason) {
     lineEnd();
     putText(std::string(message) + " in module " + std::string(MODULE_NAME) + " at address " +

@@ -1,11 +1,11 @@
 #include "line_entry.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <vector>
 
 #include "console.h"
+#include "decimal_float.h"
 
 namespace lexumo {
 
@@ -94,9 +94,7 @@ bool convertNumber(const NumberParts& parts, float& value) {
     }
     const std::string written = parts.mantissa + "e" + std::to_string(parts.exponent);
     float magnitude = 0.0f;
-    const std::from_chars_result result =
-        std::from_chars(written.data(), written.data() + written.size(), magnitude);
-    if (result.ec == std::errc::result_out_of_range) {
+    if (decimalToFloat(written, magnitude) == DecimalResult::outOfRange) {
         if (parts.leadingPower + parts.exponent >= 0) return false;
         value = 0.0f;  // too small: it reads as zero
         return true;

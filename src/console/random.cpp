@@ -1,6 +1,7 @@
 #include "random.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace lexumo {
 
@@ -14,7 +15,9 @@ constexpr double STATE_SPAN = 16777216.0;        // 2^24
 // The seed's upper 32 bits fold into the middle 16 bits of the state; the low
 // byte carries over from before.
 void Generator::seedRandom(double v) {
-    const auto high = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(v) >> 32);
+    std::uint64_t pattern = 0;
+    std::memcpy(&pattern, &v, sizeof pattern);
+    const auto high = static_cast<std::uint32_t>(pattern >> 32);
     const std::uint32_t folded = (high & 0xFFFF) ^ (high >> 16);
     x_ = (folded << 8) | (x_ & 0xFF);
 }

@@ -11,10 +11,10 @@
 #include <limits>
 #include <cstring>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "console/code_location.h"
 #include "console/number_text.h"
 
 namespace lexumo {
@@ -40,10 +40,10 @@ constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 struct Failure {
     const char* message;
     int error;
-    std::source_location where;
+    CodeLocation where;
 };
 
-Failure failed(const char* message, int error, std::source_location where = std::source_location::current()) {
+Failure failed(const char* message, int error, CodeLocation where = CodeLocation::current()) {
     return Failure{message, error, where};
 }
 

@@ -29,8 +29,8 @@ constexpr std::array<std::string_view, 11> NOTICE_LINES = {
     CONTACT_MAIL_LINE,
     "                      ",
 };
-static_assert(std::ranges::all_of(NOTICE_LINES,
-                                  [](std::string_view line) { return line.size() == NOTICE_WIDTH; }));
+static_assert(std::all_of(NOTICE_LINES.begin(), NOTICE_LINES.end(),
+                          [](std::string_view line) { return line.size() == NOTICE_WIDTH; }));
 
 }  // namespace
 

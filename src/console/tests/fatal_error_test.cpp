@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <source_location>
 #include <string>
 
 #include "console/console.h"
@@ -52,7 +51,7 @@ TEST_F(FatalError, ReportLayout) {
 }
 
 TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
-    auto addressOf = [&](std::source_location where) {
+    auto addressOf = [&](CodeLocation where) {
         HeadlessPlatform headless;
         Console fresh(headless);
         headless.typeAt(seconds(1), "k");
@@ -60,8 +59,8 @@ TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
         std::string message = rowPicture(fresh.screen(), 2);
         return message.substr(message.find("address ") + 8, 9);
     };
-    std::source_location here = std::source_location::current();
-    std::source_location next = std::source_location::current();
+    CodeLocation here = CodeLocation::current();
+    CodeLocation next = CodeLocation::current();
     std::string first = addressOf(here);
     std::string second = addressOf(next);
     char offset[8];
@@ -73,7 +72,7 @@ TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
 
 TEST_F(FatalError, DefaultLocationIsTheCaller) {
     platform.typeAt(seconds(1), "k");
-    const unsigned line = std::source_location::current().line() + 1;
+    const unsigned line = CodeLocation::current().line() + 1;
     ASSERT_TRUE(endStatus([&] { console.reportFatalError("Overflow"); })) << "the program did not end";
     char offset[8];
     std::snprintf(offset, sizeof offset, ":%04X", line);
@@ -148,7 +147,7 @@ TEST_F(FatalError, LeavesItsReasonForTheLineAfterTheTerminal) {
     };
     EXPECT_EQ(reasonOf([&] { console.reportFatalError("Illegal function call"); }), "Illegal function call");
     EXPECT_EQ(reasonOf([&] {
-                  console.reportFatalError("Disk full", std::source_location::current(),
+                  console.reportFatalError("Disk full", CodeLocation::current(),
                                            "LEXUMO91.DAT: No space left on device");
               }),
               "Disk full: LEXUMO91.DAT: No space left on device");
