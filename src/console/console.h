@@ -82,7 +82,7 @@ private:
     void putChar(unsigned char ch);
     void takeKeys(std::vector<std::string>& arrived);
     // Writes the prompt and "? ", then reads one edited line.
-    std::string enterLine(std::string_view prompt);
+    std::string enterLine(std::string_view prompt, LineKind kind);
     View view() const;
     [[noreturn]] void breakProgram();
     [[noreturn]] void endWithReport(int status, std::string reason = {});
@@ -94,7 +94,7 @@ private:
     int column_ = 1;
     int foreground_ = 7;
     int background_ = 0;
-    bool lineEntry_ = false;
+    LineKind lineEntry_ = LineKind::none;
     std::deque<std::string> typeAhead_;
     Ticker ticker_;
     Generator generator_;

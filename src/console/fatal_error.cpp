@@ -64,7 +64,7 @@ void Console::breakProgram() {
 // the game runs any more, and the break key during the report is just a key.
 void Console::endWithReport(int status, std::string reason) {
     ticker_.stop();
-    lineEntry_ = false;
+    lineEntry_ = LineKind::none;
     lineEnd();
     putText("Hit any key to return to system");
     std::vector<std::string> arrived;

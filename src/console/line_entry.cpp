@@ -176,16 +176,16 @@ void refuseEntry(Console& console, ItemResult result) {
     console.putLine("Redo from start");
 }
 
-// Raises a flag for as long as it lives.
-class FlagRaised {
+// Marks the line being entered for as long as it lives.
+class LineEntered {
 public:
-    explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagRaised() { flag_ = false; }
-    FlagRaised(const FlagRaised&) = delete;
-    FlagRaised& operator=(const FlagRaised&) = delete;
+    LineEntered(LineKind& entry, LineKind kind) : entry_(entry) { entry_ = kind; }
+    ~LineEntered() { entry_ = LineKind::none; }
+    LineEntered(const LineEntered&) = delete;
+    LineEntered& operator=(const LineEntered&) = delete;
 
 private:
-    bool& flag_;
+    LineKind& entry_;
 };
 
 }  // namespace
@@ -213,12 +213,12 @@ ItemResult readNumberItem(std::string_view line, float& value) {
     return convertNumber(parts, value) ? ItemResult::Ok : ItemResult::Overflow;
 }
 
-std::string Console::enterLine(std::string_view prompt) {
+std::string Console::enterLine(std::string_view prompt, LineKind kind) {
     putText(prompt);
     putText("? ");
     std::string line;
     {
-        const FlagRaised entering(lineEntry_);
+        const LineEntered entering(lineEntry_, kind);
         line = editLine(*this);
     }
     lineEnd();
@@ -228,7 +228,7 @@ std::string Console::enterLine(std::string_view prompt) {
 std::string Console::readLine(std::string_view prompt) {
     for (;;) {
         std::string item;
-        const ItemResult result = readTextItem(enterLine(prompt), item);
+        const ItemResult result = readTextItem(enterLine(prompt, LineKind::text), item);
         if (result == ItemResult::Ok) return item;
         refuseEntry(*this, result);
     }
@@ -237,7 +237,7 @@ std::string Console::readLine(std::string_view prompt) {
 float Console::readNumber(std::string_view prompt) {
     for (;;) {
         float value = 0.0f;
-        const ItemResult result = readNumberItem(enterLine(prompt), value);
+        const ItemResult result = readNumberItem(enterLine(prompt, LineKind::number), value);
         if (result == ItemResult::Ok) return value;
         refuseEntry(*this, result);
     }

@@ -13,13 +13,19 @@ using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 using Duration = Clock::duration;
 
+// What a line being entered holds, for a front end whose keyboard comes up
+// on the screen: the kind of keyboard to bring up.
+enum class LineKind { none, text, number };
+
 // What the console shows: the cells, where the cursor stands and whether the
-// terminal cursor is to be seen (only during line entry).
+// terminal cursor is to be seen (only during line entry), and what the line
+// being entered is.
 struct View {
     const Screen& screen;
     int cursorRow;
     int cursorColumn;  // may be width + 1: past the edge
     bool cursorVisible;
+    LineKind line = LineKind::none;
 };
 
 // The few services the console needs from the machine. The real terminal and

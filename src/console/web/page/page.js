@@ -1,0 +1,312 @@
+'use strict';
+// The page's side of the console: the canvas the module paints, the keys it
+// hands over, the bell, the wake lock, the standings in the page's storage,
+// and the ending. The module calls LexumoPage; the page calls the module
+// only to hand over a key while the game waits.
+var LexumoPage = (() => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const entry = document.getElementById('entry');
+  const status = document.getElementById('status');
+  const download = document.getElementById('download');
+  const STORE = 'files';
+  const STANDINGS = 'LEXUMO91.DAT';
+  const TAP_KEY = ' ';
+  // The PC speaker's beep: 896 Hz for 0.4 s, a bell every 0.5 s.
+  const BELL_HZ = 896;
+  const BELL_TONE = 0.4;
+  const BELL_SPACING = 0.5;
+
+  let wakeUp = null;       // resumes the module's wait
+  let timer = 0;
+  let started = false;     // the module runs
+  let lineKind = 0;        // 0 none, 1 text, 2 number
+  let blurTimer = 0;
+  let audio = null;
+  let bellsEnd = 0;
+  let wakeLock = null;
+  let wantWakeLock = false;
+  let downloadUrl = '';
+  let latest = null;       // the standings last written
+
+  // The canvas at the device's pixels, so that the module scales sharp.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const box = canvas.getBoundingClientRect();
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      wake();
+    }
+  }
+
+  // The page follows the visual viewport, which the device's keyboard
+  // shrinks: the image shrinks with it and the entry line stays in sight.
+  function followViewport() {
+    const viewport = window.visualViewport;
+    const height = viewport ? viewport.height : window.innerHeight;
+    document.body.style.height = height + 'px';
+    if (viewport) window.scrollTo(0, 0);
+    fitCanvas();
+  }
+
+  function wake() {
+    if (!wakeUp) return;
+    clearTimeout(timer);
+    const resume = wakeUp;
+    wakeUp = null;
+    resume();
+  }
+
+  // Hands a key to the module by its name; true when the game takes it.
+  function sendKey(name, ctrl, alt, shift) {
+    if (!started || !Module._lexumo_key) return 0;
+    const bytes = new TextEncoder().encode(name.slice(0, 15));
+    const at = Module._lexumo_key_name();
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    const meaning = Module._lexumo_key(ctrl ? 1 : 0, alt ? 1 : 0, shift ? 1 : 0);
+    if (meaning === 1) wake();
+    return meaning;
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // Sound may start only after a gesture: every key and tap is one.
+  function unlockAudio() {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
+  function onKeyDown(event) {
+    unlockAudio();
+    // Characters typed into the field come through its input events.
+    if (event.target === entry && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) return;
+    const meaning = sendKey(event.key, event.ctrlKey, event.altKey, event.shiftKey);
+    if (meaning === 2 && !event.repeat) toggleFullScreen();
+    if (meaning !== 0) event.preventDefault();
+  }
+
+  function onInput(event) {
+    if (event.isComposing) return;
+    if (event.inputType === 'deleteContentBackward') {
+      sendKey('Backspace');
+    } else if (event.inputType === 'insertLineBreak') {
+      sendKey('Enter');
+    } else if (event.data) {
+      for (const ch of event.data) sendKey(ch);
+    }
+    entry.value = '';
+  }
+
+  function onCompositionEnd(event) {
+    for (const ch of event.data || '') sendKey(ch);
+    entry.value = '';
+  }
+
+  // A tap is any key; where a line is asked for it brings the keyboard up.
+  function onTap() {
+    unlockAudio();
+    if (lineKind !== 0) {
+      entry.focus();
+    } else {
+      sendKey(TAP_KEY);
+    }
+  }
+
+  function openKeyboard() {
+    unlockAudio();
+    entry.inputMode = lineKind === 2 ? 'decimal' : 'text';
+    entry.focus();
+  }
+
+  async function takeWakeLock() {
+    if (!wantWakeLock || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    try {
+      wakeLock = await navigator.wakeLock.request('screen');
+      wakeLock.addEventListener('release', () => { wakeLock = null; });
+    } catch (refused) {
+      wakeLock = null;
+    }
+  }
+
+  function releaseWakeLock() {
+    wantWakeLock = false;
+    if (wakeLock) wakeLock.release();
+  }
+
+  // The standings in the page's own storage: one IndexedDB record, so a
+  // write gives either the old or the new bytes, never a mix.
+  function openStore() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('lexumo91', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function storeFile(name, bytes) {
+    const db = await openStore();
+    try {
+      await new Promise((resolve, reject) => {
+        const transaction = db.transaction(STORE, 'readwrite', {durability: 'strict'});
+        transaction.objectStore(STORE).put(bytes, name);
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+        transaction.onabort = () => reject(transaction.error);
+      });
+    } finally {
+      db.close();
+    }
+  }
+
+  async function readFile(name) {
+    const db = await openStore();
+    try {
+      return await new Promise((resolve, reject) => {
+        const request = db.transaction(STORE).objectStore(STORE).get(name);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    } finally {
+      db.close();
+    }
+  }
+
+  function offerDownload(bytes) {
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    download.href = downloadUrl;
+    download.hidden = false;
+    latest = bytes;
+  }
+
+  // "ABC",120 lines as a table for the ending.
+  function standingsText(bytes) {
+    if (!bytes) return 'No round was scored.';
+    const text = Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+    return text.split('\r\n').filter((line) => line).map((line) => {
+      const match = /^"(.*)",(.*)$/.exec(line);
+      return match ? match[1] + '  ' + match[2].padStart(8) : line;
+    }).join('\n');
+  }
+
+  function fail(what) {
+    status.textContent = 'LEXUMO 91 could not start: ' + what;
+  }
+
+  async function start() {
+    followViewport();
+    new ResizeObserver(fitCanvas).observe(canvas);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', followViewport);
+    window.addEventListener('resize', followViewport);
+    document.addEventListener('keydown', onKeyDown);
+    entry.addEventListener('input', onInput);
+    entry.addEventListener('compositionend', onCompositionEnd);
+    canvas.addEventListener('click', onTap);
+    document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
+    document.getElementById('keyboard').addEventListener('click', openKeyboard);
+    document.getElementById('new-game').addEventListener('click', () => location.reload());
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') {
+        takeWakeLock();
+        wake();
+      }
+    });
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    readFile(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
+    try {
+      const response = await fetch('vga-font.psf');
+      if (!response.ok) throw new Error('the font vga-font.psf: ' + response.status + ' ' + response.statusText);
+      page.font = new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+      fail(error.message);
+      return;
+    }
+    window.Module = {
+      onRuntimeInitialized: () => { started = true; status.textContent = ''; },
+      onAbort: (what) => fail(String(what)),
+      printErr: (text) => console.warn(text),
+    };
+    const script = document.createElement('script');
+    script.src = 'lexumo91.js';
+    script.onerror = () => fail('the script lexumo91.js did not load');
+    document.body.appendChild(script);
+  }
+
+  const page = {
+    font: null,
+    canvasWidth: () => canvas.width,
+    canvasHeight: () => canvas.height,
+    fill(rgb) {
+      const colour = '#' + rgb.toString(16).padStart(6, '0');
+      context.fillStyle = colour;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      document.body.style.background = colour;
+    },
+    paint(heap, pixels, pitch, rows, top, x, y, width, height) {
+      const image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, pitch * rows * 4), pitch, rows);
+      context.putImageData(image, 0, top, x, y, width, height);
+    },
+    // The line being entered, and where its cell ends in canvas pixels.
+    line(kind, cursorBottom) {
+      if (kind !== 0 && !wantWakeLock) {
+        wantWakeLock = true;
+        takeWakeLock();
+      }
+      if (kind === lineKind) return;
+      lineKind = kind;
+      clearTimeout(blurTimer);
+      if (kind === 0) {
+        // Between two lines the keyboard stays up.
+        blurTimer = setTimeout(() => { if (lineKind === 0) entry.blur(); }, 1000);
+        return;
+      }
+      entry.inputMode = kind === 2 ? 'decimal' : 'text';
+      entry.focus({preventScroll: true});
+    },
+    sleep(ms, resume) {
+      wakeUp = resume;
+      if (ms >= 0) timer = setTimeout(wake, ms);
+    },
+    bell() {
+      unlockAudio();
+      if (!audio) return;
+      const at = Math.max(audio.currentTime, bellsEnd);
+      const tone = audio.createOscillator();
+      const level = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = BELL_HZ;
+      level.gain.value = 0.2;
+      tone.connect(level).connect(audio.destination);
+      tone.start(at);
+      tone.stop(at + BELL_TONE);
+      bellsEnd = at + BELL_SPACING;
+    },
+    // Offers the bytes for download first, then stores them; gives 0 when
+    // stored, 1 when the storage refused them (full, or none in this mode).
+    store(name, bytes, resume) {
+      const copy = bytes.slice();
+      offerDownload(copy);
+      storeFile(name, copy).then(() => resume(0), () => resume(1));
+    },
+    ended(code) {
+      releaseWakeLock();
+      entry.blur();
+      document.getElementById('standings').textContent = standingsText(latest);
+      document.getElementById('ending').hidden = false;
+      status.textContent = code === 0 ? '' : 'The game ended (status ' + code + ').';
+    },
+  };
+  document.addEventListener('DOMContentLoaded', start);
+  return page;
+})();

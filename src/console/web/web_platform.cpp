@@ -1,0 +1,210 @@
+#include "web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "console/screen.h"
+#include "console/time_of_day.h"
+#include "console/vga/vga_blink.h"
+
+namespace lexumo {
+namespace {
+
+// The rows of a band: a 4K screen's band is a megabyte.
+constexpr int BAND_ROWS = 64;
+
+WebPlatform* active = nullptr;
+
+// The page's side of the console, in its script (page.js).
+EM_JS(int, page_canvas_width, (), { return LexumoPage.canvasWidth(); });
+EM_JS(int, page_canvas_height, (), { return LexumoPage.canvasHeight(); });
+EM_JS(void, page_fill, (int rgb), { LexumoPage.fill(rgb); });
+EM_JS(void, page_paint, (const void* pixels, int pitch, int rows, int top, int x, int y, int width, int height), {
+    LexumoPage.paint(HEAPU8, pixels, pitch, rows, top, x, y, width, height);
+});
+EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
+EM_JS(void, page_bell, (), { LexumoPage.bell(); });
+// Suspends the module until the page wakes it: a key, a new canvas size,
+// or `ms` passing (none when negative).
+EM_JS(void, page_sleep, (double ms), {
+    Asyncify.handleSleep(function(wakeUp) { LexumoPage.sleep(ms, wakeUp); });
+});
+
+std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+// 0x00RRGGBB as a canvas's bytes R, G, B, A.
+std::uint32_t canvasPixel(std::uint32_t rgb) {
+    return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(VgaFont font) : font_(std::move(font)) {
+    active = this;
+    start_ = now();
+}
+
+WebPlatform::~WebPlatform() { active = nullptr; }
+
+Instant WebPlatform::now() { return Clock::now(); }
+
+int WebPlatform::hundredthsSinceMidnight() { return localHundredthsSinceMidnight(); }
+
+bool WebPlatform::takeKey(std::string_view name, WebModifiers modifiers) {
+    WebKey key = webKey(name, modifiers);
+    if (key.role != WebKeyRole::Game) return false;
+    arrived_.push_back(std::move(key.text));
+    return true;
+}
+
+void WebPlatform::show(const View& view) { draw(view); }
+
+void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::vector<std::string>& keys) {
+    for (;;) {
+        draw(view);
+        if (!arrived_.empty()) {
+            keys.insert(keys.end(), arrived_.begin(), arrived_.end());
+            arrived_.clear();
+            return;
+        }
+        if (deadline && now() >= *deadline) return;
+        const std::optional<Instant> wake = wakeTime(view, deadline);
+        const double ms = wake ? std::chrono::duration<double, std::milli>(*wake - now()).count() : -1.0;
+        page_sleep(wake ? std::max(ms, 0.0) : -1.0);
+    }
+}
+
+// The first moment something is due besides input: the deadline, or the
+// next blink phase while anything blinks.
+std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
+    if (view.cursorVisible || hasBlinkingCell(view.screen)) {
+        return earlier(deadline, start_ + nextBlinkChange(Clock::now() - start_));
+    }
+    return deadline;
+}
+
+void WebPlatform::bell() { page_bell(); }
+
+// Redraws the cells whose look changed, one rectangle for each run of
+// changed cells in a row; all of it when the canvas, the width or the
+// border changed.
+void WebPlatform::draw(const View& view) {
+    const bool blink = blinkOn(now() - start_);
+    const int width = view.screen.width;
+    const int canvasWidth = page_canvas_width();
+    const int canvasHeight = page_canvas_height();
+    if (canvasWidth != canvasWidth_ || canvasHeight != canvasHeight_ || width != shownWidth_ ||
+        view.screen.border != shownBorder_) {
+        fitCanvas(canvasWidth, canvasHeight);
+        paintAll(view, blink);
+    } else {
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            int runStart = 0;
+            for (int column = 1; column <= width + 1; ++column) {
+                bool changed = false;
+                if (column <= width) {
+                    const CellLook look = cellLook(view, row, column, blink);
+                    CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
+                    changed = look != shown;
+                    if (changed) {
+                        shown = look;
+                        drawCell(image_, font_, width, row, column, look);
+                    }
+                }
+                if (changed && runStart == 0) {
+                    runStart = column;
+                } else if (!changed && runStart != 0) {
+                    const PixelRect first = cellRect(width, row, runStart);
+                    paint(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height}));
+                    runStart = 0;
+                }
+            }
+        }
+    }
+    // The page keeps the line being entered in sight of its own keyboard:
+    // it is told the kind of line and how far down the cursor's cell ends.
+    if (view.line != shownLine_ || view.line != LineKind::none) {
+        shownLine_ = view.line;
+        const int row = std::clamp(view.cursorRow, 1, SCREEN_ROWS);
+        const PixelRect cell = windowRect(map_, cellRect(width, row, 1));
+        page_line(static_cast<int>(view.line), cell.y + cell.height);
+    }
+}
+
+void WebPlatform::fitCanvas(int width, int height) {
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    map_ = scaleMap(width, height, false);
+    bands_.clear();
+    for (int top = 0; top < map_.area.height; top += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, map_.area.height - top);
+        ScaleMap band{{map_.area.x, 0, map_.area.width, rows},
+                      map_.columns,
+                      {map_.rows.begin() + top, map_.rows.begin() + top + rows}};
+        bands_.push_back(std::move(band));
+    }
+    bandPixels_.assign(static_cast<std::size_t>(std::max(width, 1) * BAND_ROWS), 0);
+}
+
+void WebPlatform::paintAll(const View& view, bool blink) {
+    shownWidth_ = view.screen.width;
+    shownBorder_ = view.screen.border;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= shownWidth_; ++column) {
+            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);
+        }
+    }
+    drawTextImage(image_, font_, view, blink);
+    page_fill(static_cast<int>(paletteRgb(shownBorder_)));
+    paint(map_.area);
+}
+
+// Scales canvas pixels `rect` band by band and hands each band's part to
+// the page.
+void WebPlatform::paint(const PixelRect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const int top = map_.area.y + static_cast<int>(b) * BAND_ROWS;
+        const ScaleMap& band = bands_[b];
+        const int first = std::max(rect.y, top);
+        const int end = std::min(rect.y + rect.height, top + band.area.height);
+        if (first >= end) continue;
+        const PixelRect part{rect.x, first - top, rect.width, end - first};
+        scalePixels(band, image_, part, bandPixels_.data(), canvasWidth_);
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            std::uint32_t* row = bandPixels_.data() + static_cast<std::ptrdiff_t>(y) * canvasWidth_;
+            std::transform(row + part.x, row + part.x + part.width, row + part.x, canvasPixel);
+        }
+        page_paint(bandPixels_.data(), canvasWidth_, band.area.height, top, part.x, part.y, part.width, part.height);
+    }
+}
+
+}  // namespace lexumo
+
+// The page's calls into the module while the game waits: it writes a
+// key's name into the module's buffer and hands it over. 1: the game takes
+// it; 2: it asks for full screen; 0: it means nothing here.
+namespace {
+char keyName[16];
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* lexumo_key_name() { return keyName; }
+
+EMSCRIPTEN_KEEPALIVE int lexumo_key(int ctrl, int alt, int shift) {
+    if (lexumo::active == nullptr) return 0;
+    const lexumo::WebModifiers modifiers{ctrl != 0, alt != 0, shift != 0};
+    const std::string_view name(keyName);
+    if (lexumo::webKey(name, modifiers).role == lexumo::WebKeyRole::FullScreen) return 2;
+    return lexumo::active->takeKey(name, modifiers) ? 1 : 0;
+}
+
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+#include "console/vga/image_scale.h"
+#include "console/vga/text_image.h"
+#include "console/vga/vga_font.h"
+#include "web_keys.h"
+
+namespace lexumo {
+
+// The console in a browser page: the VGA text mode's picture drawn on the
+// page's canvas at its device pixels, keys from the page, the bell through
+// Web Audio. A wait suspends the module (Asyncify) until the page hands
+// over a key, the canvas changes size or the next deadline's timer fires:
+// nothing runs while nothing is due.
+class WebPlatform final : public Platform {
+public:
+    explicit WebPlatform(VgaFont font);
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    Instant now() override;
+    int hundredthsSinceMidnight() override;
+    void wait(const View& view, std::optional<Instant> deadline,
+              std::vector<std::string>& keys) override;
+    void show(const View& view) override;
+    void bell() override;
+
+    // A key from the page, as its name; false when it means nothing here.
+    bool takeKey(std::string_view name, WebModifiers modifiers);
+
+private:
+    void draw(const View& view);
+    void paintAll(const View& view, bool blink);
+    void paint(const PixelRect& rect);
+    void fitCanvas(int width, int height);
+    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
+
+    VgaFont font_;
+    Instant start_;
+    TextImage image_;
+    std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
+    int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
+    int shownBorder_ = -1;
+    LineKind shownLine_ = LineKind::none;
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    ScaleMap map_;
+    // The canvas is painted in bands of rows, each scaled apart, so that
+    // the module holds one band's pixels however large the screen is.
+    std::vector<ScaleMap> bands_;
+    std::vector<std::uint32_t> bandPixels_;
+    std::deque<std::string> arrived_;
+};
+
+}  // namespace lexumo
