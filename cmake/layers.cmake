@@ -33,6 +33,10 @@ function(lexumo_layer_tests layer target)
   target_link_libraries(${layer}_tests PRIVATE ${target} lexumo_test_support
     GTest::gtest GTest::gtest_main)
   target_include_directories(${layer}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(EMSCRIPTEN)
+    # Under node the tests read the pictures from the source tree.
+    target_link_options(${layer}_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+  endif()
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
 endfunction()

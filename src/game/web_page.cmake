@@ -46,3 +46,12 @@ add_custom_command(OUTPUT ${LEXUMO_WEB_DIR}/sw.js
     ${copied} ${LEXUMO_WEB_DIR}/vga-font.psf lexumo91
   COMMENT "Writing the service worker")
 add_custom_target(web_page ALL DEPENDS ${LEXUMO_WEB_DIR}/sw.js)
+
+if(LEXUMO_BUILD_TESTS)
+  # The page in a real browser.
+  set(browser_tests ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser)
+  add_test(NAME web_browser
+    COMMAND ${browser_tests}/run_browser_tests.sh ${PROJECT_SOURCE_DIR} ${browser_tests}
+      ${CMAKE_CURRENT_BINARY_DIR}/browser ${LEXUMO_WEB_DIR})
+  set_tests_properties(web_browser PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,185 @@
+// The web page in Debian's chromium: a whole game with the keyboard, read
+// back from the canvas against the headless tests' pictures; touch; the
+// offline copy; what the page asks of the network; a module that fails.
+// The page's clock is the test's (page.clock), so a round takes no time.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { launch, put, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+
+let server;
+let browser;
+before(async () => {
+  server = await servePage();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A page on a fixed wall clock, its bells and wake locks counted.
+async function openPage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.__tones = [];
+    const create = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const node = create.call(this);
+      window.__tones.push(node);
+      return node;
+    };
+    window.__wakeLocks = { taken: 0, released: 0 };
+    if (navigator.wakeLock) {
+      navigator.wakeLock.request = async () => {
+        ++window.__wakeLocks.taken;
+        const sentinel = new EventTarget();
+        sentinel.release = async () => { ++window.__wakeLocks.released; sentinel.dispatchEvent(new Event("release")); };
+        return sentinel;
+      };
+    }
+    window.__fullScreens = 0;
+    Element.prototype.requestFullscreen = async function () { ++window.__fullScreens; };
+  });
+  await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
+  return { context, page };
+}
+
+const initialsPrompt = (p, row, player, entry) =>
+  put(put(p, row, 7, ` INITIALS OF PLAYER # ${player} ? `, 15, 2), row, 33, entry, 15, 2);
+
+function scoreLine(p, player, initials, entry) {
+  const row = 15 + player;
+  put(p, row, 24, "WHAT IS ", 15, 12);
+  put(p, row, 32, initials, 10, 4);
+  return put(p, row, 35, "'s SCORE THIS ROUND ? " + entry, 15, 12);
+}
+
+function totals(standings) {
+  const p = readPicture("players/totals");
+  standings.forEach(([initials, total], i) => put(p, 6 + i, 15, initials + " =" + total + " ", 7, 0));
+  return p;
+}
+
+// From the get-ready screen to the scores of one round: the time's-up
+// screen with its five bells, the last board, then the rules.
+async function playRound(page) {
+  await page.clock.runFor(3000);  // the get-ready pause
+  await page.clock.runFor(181_000);
+  await waitForPicture(page, readPicture("clock/time_up"));
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Space");
+}
+
+async function enterScores(page, initials, entries) {
+  const p = readPicture("players/rules");
+  for (let i = 0; i < entries.length; ++i) {
+    scoreLine(p, i + 1, initials[i], "");
+    await waitForPicture(page, p, { row: 16 + i, column: 57 });
+    await page.keyboard.type(entries[i]);
+    scoreLine(p, i + 1, initials[i], entries[i]);
+    await waitForPicture(page, p, { row: 16 + i, column: 57 + entries[i].length });
+    await page.keyboard.press("Enter");
+  }
+}
+
+test("a whole game with the keyboard: every screen, the bells, full screen, the ending", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await waitForPicture(page, readPicture("players/count"));
+  await page.keyboard.press("2");
+  const p = initialsPrompt(readPicture("players/initials"), 5, 1, "");
+  await waitForPicture(page, p, { row: 5, column: 33 });
+  await page.keyboard.type("xy");
+  await page.keyboard.press("Backspace");
+  initialsPrompt(p, 5, 1, "x");
+  await waitForPicture(page, p, { row: 5, column: 34 });
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("ab");
+  await page.keyboard.press("Enter");
+  assert.ok(await page.evaluate(() => window.__wakeLocks.taken) >= 1, "the wake lock is taken");
+
+  await playRound(page);
+  assert.deepEqual(await page.evaluate(() => window.__tones.map((tone) => tone.frequency.value)), Array(5).fill(896));
+  await enterScores(page, ["X  ", "AB "], ["2.5", "-3"]);
+  await waitForPicture(page, totals([["X  ", " 2.5"], ["AB ", "-3"]]));
+  await page.keyboard.press("Space");
+  await playRound(page);
+  await enterScores(page, ["X  ", "AB "], ["99999", "1"]);
+  await waitForPicture(page, totals([["X  ", " 99999"], ["AB ", "-2"]]));
+
+  await page.keyboard.press("F11");
+  await page.click("#full-screen");
+  assert.equal(await page.evaluate(() => window.__fullScreens), 2);
+
+  await page.keyboard.press("q");
+  await page.waitForSelector("#ending:not([hidden])");
+  assert.equal(await page.evaluate(() => window.__wakeLocks.released), 1, "the wake lock is released at the end");
+  assert.ok(server.requests.every((path) => !path.includes("://")), "only the page's own files");
+  await context.close();
+});
+
+test("touch: taps for any key, initials and points through the device's keyboard, the line in sight", async () => {
+  const { context, page } = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.tap("#screen");
+  await waitForPicture(page, readPicture("players/count"));
+  await page.tap("#keyboard");
+  await page.keyboard.type("1");
+  await waitForPicture(page, initialsPrompt(readPicture("players/initials"), 5, 1, ""), { row: 5, column: 33 });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "entry");
+  assert.equal(await page.evaluate(() => document.activeElement.inputMode), "text");
+  // The keyboard comes up: the viewport loses most of its height.
+  await page.setViewportSize({ width: 390, height: 400 });
+  await page.keyboard.type("qx");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type("r");
+  await waitForPicture(page, initialsPrompt(readPicture("players/initials"), 5, 1, "qr"), { row: 5, column: 35 });
+  const box = await page.evaluate(() => {
+    const canvas = document.getElementById("screen").getBoundingClientRect();
+    return { bottom: canvas.bottom, height: window.innerHeight };
+  });
+  assert.ok(box.bottom <= box.height, "the whole image stays above the keyboard");
+  await page.keyboard.press("Enter");
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.clock.runFor(3000);
+  await page.clock.runFor(181_000);
+  await waitForPicture(page, readPicture("clock/time_up"));
+  await page.tap("#screen");
+  await page.tap("#screen");
+  await waitForPicture(page, scoreLine(readPicture("players/rules"), 1, "QR ", ""), { row: 16, column: 57 });
+  assert.equal(await page.evaluate(() => document.activeElement.inputMode), "decimal");
+  await page.keyboard.type("-4");
+  await page.keyboard.press("Enter");
+  await waitForPicture(page, totals([["QR ", "-4"]]));
+  await context.close();
+});
+
+test("offline: after one visit the page loads and plays a round with no network", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitForPicture(page, readPicture("screens/title"));
+  await context.setOffline(true);
+  await page.reload();
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await page.keyboard.press("1");
+  await page.keyboard.type("off");
+  await page.keyboard.press("Enter");
+  await playRound(page);
+  await context.close();
+});
+
+test("a module that fails to load says so on the page in one line", async () => {
+  const { context, page } = await openPage();
+  await page.route("**/lexumo91.wasm", (route) => route.fulfill({ status: 404, body: "" }));
+  await page.goto(server.url);
+  await page.waitForFunction(() => /could not start/.test(document.getElementById("status").textContent));
+  const text = await page.textContent("#status");
+  assert.equal(text.split("\n").length, 1);
+  await context.close();
+});

@@ -1,0 +1,157 @@
+// What the web page's browser tests share: a static server for the built
+// page on loopback that notes every request, the expected pictures of the
+// headless tests, and a check of the canvas against one, dot for dot.
+import { createServer } from "node:http";
+import { readFileSync, existsSync } from "node:fs";
+import { join, extname } from "node:path";
+import { gunzipSync } from "node:zlib";
+import { chromium } from "playwright-core";
+
+export const SOURCE = process.env.LEXUMO_SOURCE;
+export const PAGE = process.env.LEXUMO_WEB_PAGE;
+const TYPES = {
+  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json", ".psf": "application/octet-stream",
+};
+
+// Serves the page folder; `requests` lists every path asked for.
+export async function servePage(folder = PAGE) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    requests.push(path);
+    const file = join(folder, path === "/" ? "index.html" : path);
+    if (!file.startsWith(folder) || !existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache" });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export function launch() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+  });
+}
+
+// Code page 437 as Unicode, as the pictures write it.
+const CP437 = "\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" +
+  Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join("") + "⌂" +
+  "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+const CODE_OF = new Map([...CP437].map((ch, code) => [ch, code]));
+const COLOURS = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white", "grey", "light blue",
+  "light green", "light cyan", "light red", "light magenta", "yellow", "bright white"];
+
+// The console font's 256 glyphs of 16 rows, as the page draws them.
+export function fontGlyphs() {
+  const font = gunzipSync(readFileSync("/usr/share/consolefonts/default8x16.psf.gz"));
+  const offset = font.readUInt32LE(0) === 0x864ab572 ? font.readUInt32LE(8) : 4;
+  return [...font.subarray(offset, offset + 256 * 16)];
+}
+
+// Picture "<layer>/<name>" of the headless tests: { width, border, cells }
+// with a cell { code, fg, bg, blink } row by row.
+export function readPicture(name) {
+  const [layer, file] = name.split("/");
+  const lines = readFileSync(join(SOURCE, "src", layer, "tests", "pictures", file + ".txt"), "utf8")
+    .split("\n").filter((line) => !line.startsWith("#"));
+  let width = 40, border = 0, part = "";
+  const text = [], colours = [], legend = new Map();
+  for (const line of lines) {
+    if (line.startsWith("width ")) width = Number(line.slice(6));
+    else if (line.startsWith("border ")) border = COLOURS.indexOf(line.slice(7));
+    else if (["text", "colours", "legend"].includes(line)) part = line;
+    else if (part === "text" && line.startsWith("|")) text.push([...line.slice(1, -1)]);
+    else if (part === "colours" && line.startsWith("|")) colours.push([...line.slice(1, -1)]);
+    else if (part === "legend" && line.length > 2) {
+      const match = /^(.) (.+) on (.+?)(, blinking)?$/.exec(line);
+      legend.set(match[1], { fg: COLOURS.indexOf(match[2]), bg: COLOURS.indexOf(match[3]), blink: !!match[4] });
+    }
+  }
+  const cells = [];
+  for (let row = 0; row < 25; ++row) {
+    for (let column = 0; column < width; ++column) {
+      cells.push({ code: CODE_OF.get(text[row][column]) ?? 63, ...legend.get(colours[row][column]) });
+    }
+  }
+  return { width, border, cells };
+}
+
+// Writes UTF-8 `text` into `picture` from (row, column), counted from 1.
+export function put(picture, row, column, text, fg, bg) {
+  for (const ch of text) {
+    picture.cells[(row - 1) * picture.width + column - 1] = { code: CODE_OF.get(ch), fg: fg % 16, bg: bg % 8, blink: fg >= 16 };
+    ++column;
+  }
+  return picture;
+}
+
+// Runs in the page: every canvas pixel that lies wholly inside one dot of
+// the 720 x 400 image must show that dot's colour (either blink phase for
+// blinking cells and the cursor), and the margin the border's. Gives the
+// first that does not, or null.
+function checkCanvas({ picture, glyphs, palette, cursor }) {
+  const canvas = document.getElementById("screen");
+  const W = canvas.width, H = canvas.height;
+  const pixels = canvas.getContext("2d").getImageData(0, 0, W, H).data;
+  let w = W, h = Math.floor(W * 3 / 4);
+  if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
+  const ax = Math.floor((W - w) / 2), ay = Math.floor((H - h) / 2);
+  const pure = (i, source, target) => {
+    const first = Math.floor(i * source / target), last = Math.floor((i * source + source - 1) / target);
+    return first === last ? first : -1;
+  };
+  const cellDots = picture.width === 40 ? 18 : 9, dotWidth = picture.width === 40 ? 2 : 1;
+  const colourOf = (x, y, on) => {
+    const column = Math.floor(x / cellDots), row = Math.floor(y / 16), line = y % 16;
+    const cell = picture.cells[row * picture.width + column];
+    const dot = Math.floor((x % cellDots) / dotWidth);
+    const bits = glyphs[cell.code * 16 + line];
+    const lineGlyph = cell.code >= 0xc0 && cell.code <= 0xdf;
+    let lit = dot < 8 ? (bits & (0x80 >> dot)) !== 0 : lineGlyph && (bits & 1) !== 0;
+    if (cell.blink && !on) lit = false;
+    if (cursor && on && cursor.row === row + 1 && cursor.column === column + 1 && (line === 13 || line === 14)) lit = true;
+    return lit ? cell.fg : cell.bg;
+  };
+  const at = (px, py) => (pixels[(py * W + px) * 4] << 16) | (pixels[(py * W + px) * 4 + 1] << 8) | pixels[(py * W + px) * 4 + 2];
+  for (let py = 0; py < H; py += 1) {
+    for (let px = 0; px < W; px += 1) {
+      const inside = px >= ax && px < ax + w && py >= ay && py < ay + h;
+      if (!inside) {
+        if (at(px, py) !== palette[picture.border]) return { px, py, why: "border", seen: at(px, py) };
+        continue;
+      }
+      const x = pure(px - ax, 720, w), y = pure(py - ay, 400, h);
+      if (x < 0 || y < 0) continue;
+      const seen = at(px, py);
+      if (seen !== palette[colourOf(x, y, true)] && seen !== palette[colourOf(x, y, false)]) {
+        return { px, py, row: Math.floor(y / 16) + 1, column: Math.floor(x / cellDots) + 1, seen, wanted: palette[colourOf(x, y, true)] };
+      }
+    }
+  }
+  return null;
+}
+
+const PALETTE = [[0, 0, 0], [0, 0, 42], [0, 42, 0], [0, 42, 42], [42, 0, 0], [42, 0, 42], [42, 21, 0], [42, 42, 42],
+  [21, 21, 21], [21, 21, 63], [21, 63, 21], [21, 63, 63], [63, 21, 21], [63, 21, 63], [63, 63, 21], [63, 63, 63]]
+  .map(([r, g, b]) => (Math.floor(r * 255 / 63) << 16) | (Math.floor(g * 255 / 63) << 8) | Math.floor(b * 255 / 63));
+const GLYPHS = fontGlyphs();
+
+// Waits until the canvas shows `picture` (the cursor at `cursor`, if any);
+// throws with the last difference when it does not within `limit` ms.
+export async function waitForPicture(page, picture, cursor = null, limit = 20000) {
+  const end = Date.now() + limit;
+  let last = null;
+  for (;;) {
+    last = await page.evaluate(checkCanvas, { picture, glyphs: GLYPHS, palette: PALETTE, cursor });
+    if (last === null) return;
+    if (Date.now() > end) throw new Error("the canvas does not show the picture: " + JSON.stringify(last));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
