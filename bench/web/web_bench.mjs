@@ -1,0 +1,113 @@
+// The web page's figures in Debian's chromium (headless), the page served
+// from loopback: what a first visit transfers, the time from navigation to
+// the drawn title, from a key to its echo, the renderer's CPU while the
+// title blinks and over a whole round, and the module's memory. Writes
+// Markdown to standard output. Usage: node web_bench.mjs PAGE_FOLDER
+import { readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { launch, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+
+const folder = process.argv[2];
+const CLOCK_TICKS = 100;  // /proc's clock ticks a second on Linux
+
+// The CPU seconds of every chromium renderer process so far.
+function rendererCpu() {
+  let ticks = 0;
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer")) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, "latin1").split(") ")[1].split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch { /* gone meanwhile */ }
+  }
+  return ticks / CLOCK_TICKS;
+}
+
+// The page's paints noted: the moment of each putImageData, and of each key.
+function notePaints() {
+  window.__paints = [];
+  window.__keys = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    window.__paints.push(performance.now());
+  };
+  document.addEventListener("keydown", () => window.__keys.push(performance.now()), true);
+}
+
+const rows = [];
+const figure = (what, value, target, met) => rows.push(`| ${what} | ${value} | ${target} | ${met ? "yes" : "no"} |`);
+
+const files = readdirSync(folder);
+let compressed = 0, plain = 0;
+for (const file of files) {
+  const bytes = readFileSync(join(folder, file));
+  plain += bytes.length;
+  compressed += gzipSync(bytes, { level: 9 }).length;
+}
+figure(`first visit: all ${files.length} files (${files.join(", ")}), gzip -9 each`,
+  `${(compressed / 1024).toFixed(1)} KiB (${(plain / 1024).toFixed(1)} KiB plain)`, "<= 200 KB", compressed <= 200_000);
+
+const server = await servePage(folder);
+const browser = await launch();
+const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+const page = await context.newPage();
+await page.addInitScript(notePaints);
+
+const navigations = [];
+for (let i = 0; i < 5; ++i) {
+  await page.goto(server.url + "?visit=" + i);
+  await waitForPicture(page, readPicture("screens/title"));
+  navigations.push(await page.evaluate(() => window.__paints.at(-1)));
+}
+navigations.sort((a, b) => a - b);
+figure("navigation to the title drawn (the last paint of its first full picture), 5 loads: median, slowest",
+  `${navigations[2].toFixed(0)} ms, ${navigations[4].toFixed(0)} ms`, "<= 300 ms", navigations[2] <= 300);
+
+// The title blinks: 10 s of the renderer's CPU.
+let before = rendererCpu();
+await page.waitForTimeout(10_000);
+const idle = (rendererCpu() - before) / 10 * 100;
+figure("title blinking, idle: the renderer processes' CPU over 10 s", `${idle.toFixed(2)} % of a core`, "<= 1 %", idle <= 1);
+
+await page.keyboard.press("a");
+await page.keyboard.press("1");
+await waitForPicture(page, readPicture("players/initials"), null, 20000).catch(() => {});
+const echoes = [];
+for (const key of ["a", "b", "Backspace", "Backspace", "c", "d", "Backspace", "Backspace"]) {
+  const count = await page.evaluate(() => window.__paints.length);
+  await page.keyboard.press(key);
+  await page.waitForFunction((n) => window.__paints.length > n, count);
+  await page.waitForTimeout(50);
+  echoes.push(await page.evaluate(() => {
+    const key = window.__keys.at(-1);
+    return window.__paints.find((t) => t >= key) - key;
+  }));
+}
+echoes.sort((a, b) => a - b);
+figure(`key to echo painted (keydown to the paint of its cell), ${echoes.length} keys: median, slowest`,
+  `${echoes[echoes.length / 2].toFixed(1)} ms, ${echoes.at(-1).toFixed(1)} ms`, "<= 16 ms", echoes.at(-1) <= 16);
+await page.keyboard.type("bn");
+await page.keyboard.press("Enter");
+
+// A whole round on the page's clock run fast: the same 30 stars and 790
+// blink phases, without three minutes' wait.
+await page.clock.install();
+await page.clock.runFor(3000);
+before = rendererCpu();
+await page.clock.runFor(181_000);
+await waitForPicture(page, readPicture("clock/time_up"));
+const round = rendererCpu() - before;
+figure("a whole round (the page's clock run through its 180 s): the renderer processes' CPU", `${round.toFixed(2)} s`, "<= 0.2 s", round <= 0.2);
+
+const memory = async () => page.evaluate(() => Module.HEAPU8.buffer.byteLength / 1048576);
+const small = await memory();
+await page.setViewportSize({ width: 2048, height: 1536 });
+await page.waitForTimeout(500);
+const large = await memory();
+figure("module memory (its WebAssembly memory) at 1280x800, then at 2048x1536", `${small.toFixed(1)} MiB, ${large.toFixed(1)} MiB`, "<= 16 MiB", large <= 16);
+
+await browser.close();
+await server.close();
+console.log("| figure | measured | target | met |\n|---|---|---|---|\n" + rows.join("\n"));
