@@ -11,12 +11,27 @@ import { launch, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
 const folder = process.argv[2];
 const CLOCK_TICKS = 100;  // /proc's clock ticks a second on Linux
 
-// The CPU seconds of every chromium renderer process so far.
-function rendererCpu() {
-  let ticks = 0;
+// The processes this one started, the browser's among them, found by
+// their parents: other browsers on the machine are not counted.
+function browserProcesses() {
+  const parents = new Map();
+  const root = String(process.pid);
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
     try {
-      if (!readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer")) continue;
+      parents.set(pid, readFileSync(`/proc/${pid}/stat`, "latin1").split(") ")[1].split(" ")[1]);
+    } catch { /* gone meanwhile */ }
+  }
+  const inside = (pid) => pid === root || (parents.has(pid) && pid !== "1" && inside(parents.get(pid)));
+  return [...parents.keys()].filter(inside);
+}
+
+// The CPU seconds so far of the browser's renderer processes (`kind`
+// "--type=renderer"), or of all its processes.
+function cpuOf(pids, kind = "") {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, "latin1").includes(kind)) continue;
       const fields = readFileSync(`/proc/${pid}/stat`, "latin1").split(") ")[1].split(" ");
       ticks += Number(fields[11]) + Number(fields[12]);
     } catch { /* gone meanwhile */ }
@@ -54,22 +69,30 @@ const browser = await launch();
 const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
 const page = await context.newPage();
 await page.addInitScript(notePaints);
+// The page's clock, which runs at the real pace until the round.
+await page.clock.install();
 
 const navigations = [];
 for (let i = 0; i < 5; ++i) {
   await page.goto(server.url + "?visit=" + i);
   await waitForPicture(page, readPicture("screens/title"));
-  navigations.push(await page.evaluate(() => window.__paints.at(-1)));
+  // The first picture is the first burst of paints, before the first blink.
+  navigations.push(await page.evaluate(() => window.__paints.find((t, i, all) => i + 1 === all.length || all[i + 1] - t > 20)));
 }
 navigations.sort((a, b) => a - b);
-figure("navigation to the title drawn (the last paint of its first full picture), 5 loads: median, slowest",
+figure("navigation to the title drawn (the last paint of its first full picture, from the navigation's start), 5 loads: median, slowest",
   `${navigations[2].toFixed(0)} ms, ${navigations[4].toFixed(0)} ms`, "<= 300 ms", navigations[2] <= 300);
 
-// The title blinks: 10 s of the renderer's CPU.
-let before = rendererCpu();
+// The title blinks: 10 s of the renderer's CPU, and of the whole browser's.
+const pids = browserProcesses();
+const renderer = () => cpuOf(pids, "--type=renderer");
+let before = renderer();
+let all = cpuOf(pids);
 await page.waitForTimeout(10_000);
-const idle = (rendererCpu() - before) / 10 * 100;
-figure("title blinking, idle: the renderer processes' CPU over 10 s", `${idle.toFixed(2)} % of a core`, "<= 1 %", idle <= 1);
+const idle = (renderer() - before) / 10 * 100;
+const idleAll = (cpuOf(pids) - all) / 10 * 100;
+figure("title blinking, idle: the renderer process's CPU over 10 s (all the browser's processes)",
+  `${idle.toFixed(2)} % of a core (${idleAll.toFixed(2)} %)`, "<= 1 %", idle <= 1);
 
 await page.keyboard.press("a");
 await page.keyboard.press("1");
@@ -93,13 +116,12 @@ await page.keyboard.press("Enter");
 
 // A whole round on the page's clock run fast: the same 30 stars and 790
 // blink phases, without three minutes' wait.
-await page.clock.install();
 await page.clock.runFor(3000);
-before = rendererCpu();
+before = renderer();
 await page.clock.runFor(181_000);
 await waitForPicture(page, readPicture("clock/time_up"));
-const round = rendererCpu() - before;
-figure("a whole round (the page's clock run through its 180 s): the renderer processes' CPU", `${round.toFixed(2)} s`, "<= 0.2 s", round <= 0.2);
+const round = renderer() - before;
+figure("a whole round (the page's clock run through its 180 s): the renderer process's CPU", `${round.toFixed(2)} s`, "<= 0.2 s", round <= 0.2);
 
 const memory = async () => page.evaluate(() => Module.HEAPU8.buffer.byteLength / 1048576);
 const small = await memory();

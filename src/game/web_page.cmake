@@ -20,6 +20,7 @@ target_link_options(lexumo91 PRIVATE
   -sTOTAL_STACK=262144
   -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=['_main','_lexumo_key','_lexumo_key_name']
+  "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency']"
   -sINVOKE_RUN=1)
 
 set(font_gz /usr/share/consolefonts/default8x16.psf.gz)

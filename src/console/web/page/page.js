@@ -204,7 +204,7 @@ var LexumoPage = (() => {
     status.textContent = 'LEXUMO 91 could not start: ' + what;
   }
 
-  async function start() {
+  function start() {
     followViewport();
     new ResizeObserver(fitCanvas).observe(canvas);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', followViewport);
@@ -224,15 +224,19 @@ var LexumoPage = (() => {
     });
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     readFile(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
-    try {
-      const response = await fetch('vga-font.psf');
+    // The font and the module load side by side; main waits for the font.
+    const fontArrived = fetch('vga-font.psf').then((response) => {
       if (!response.ok) throw new Error('the font vga-font.psf: ' + response.status + ' ' + response.statusText);
-      page.font = new Uint8Array(await response.arrayBuffer());
-    } catch (error) {
-      fail(error.message);
-      return;
-    }
+      return response.arrayBuffer();
+    });
     window.Module = {
+      preRun: [() => {
+        Module.addRunDependency('font');
+        fontArrived.then((bytes) => {
+          page.font = new Uint8Array(bytes);
+          Module.removeRunDependency('font');
+        }, (error) => fail(error.message));
+      }],
       onRuntimeInitialized: () => { started = true; status.textContent = ''; },
       onAbort: (what) => fail(String(what)),
       printErr: (text) => console.warn(text),
