@@ -25,6 +25,8 @@ EM_JS(void, page_fill, (int rgb), { LexumoPage.fill(rgb); });
 EM_JS(void, page_paint, (const void* pixels, int pitch, int rows, int top, int x, int y, int width, int height), {
     LexumoPage.paint(HEAPU8, pixels, pitch, rows, top, x, y, width, height);
 });
+EM_JS(void, page_keep, (int phase), { LexumoPage.keep(phase); });
+EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 // Suspends the module until the page wakes it: a key, a new canvas size,
@@ -94,7 +96,8 @@ void WebPlatform::bell() { page_bell(); }
 
 // Redraws the cells whose look changed, one rectangle for each run of
 // changed cells in a row; all of it when the canvas, the width or the
-// border changed.
+// border changed. While only the blink phase changes, the page shows the
+// phase's canvas as it kept it.
 void WebPlatform::draw(const View& view) {
     const bool blink = blinkOn(now() - start_);
     const int width = view.screen.width;
@@ -105,6 +108,15 @@ void WebPlatform::draw(const View& view) {
         fitCanvas(canvasWidth, canvasHeight);
         paintAll(view, blink);
     } else {
+        const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+        const bool blinkOnly = content_ == content && blink != shownBlink_;
+        if (content_ != content) {
+            content_ = content;
+            phaseKept_ = {false, false};
+        }
+        shownBlink_ = blink;
+        const std::size_t phase = blink ? 1 : 0;
+        const bool fromKept = blinkOnly && phaseKept_[phase];
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
             int runStart = 0;
             for (int column = 1; column <= width + 1; ++column) {
@@ -122,10 +134,18 @@ void WebPlatform::draw(const View& view) {
                     runStart = column;
                 } else if (!changed && runStart != 0) {
                     const PixelRect first = cellRect(width, row, runStart);
-                    paint(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height}));
+                    if (!fromKept) {
+                        paint(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height}));
+                    }
                     runStart = 0;
                 }
             }
+        }
+        if (fromKept) {
+            page_restore(static_cast<int>(phase));
+        } else if (blinkOnly) {
+            page_keep(static_cast<int>(phase));
+            phaseKept_[phase] = true;
         }
     }
     // The page keeps the line being entered in sight of its own keyboard:
@@ -156,6 +176,9 @@ void WebPlatform::fitCanvas(int width, int height) {
 void WebPlatform::paintAll(const View& view, bool blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
+    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    shownBlink_ = blink;
+    phaseKept_ = {false, false};
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);

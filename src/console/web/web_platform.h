@@ -60,6 +60,19 @@ private:
     std::vector<ScaleMap> bands_;
     std::vector<std::uint32_t> bandPixels_;
     std::deque<std::string> arrived_;
+    // What the canvas shows but for the blink phase. While only the phase
+    // changes, the page keeps each phase's canvas once painted and shows it
+    // again.
+    struct Content {
+        Screen screen;
+        int cursorRow;
+        int cursorColumn;
+        bool cursorVisible;
+        bool operator==(const Content&) const = default;
+    };
+    std::optional<Content> content_;
+    bool shownBlink_ = true;
+    std::array<bool, 2> phaseKept_{};
 };
 
 }  // namespace lexumo

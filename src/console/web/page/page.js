@@ -28,6 +28,7 @@ var LexumoPage = (() => {
   let wantWakeLock = false;
   let downloadUrl = '';
   let latest = null;       // the standings last written
+  const kept = [null, null];  // each blink phase's canvas
 
   // The canvas at the device's pixels, so that the module scales sharp.
   function fitCanvas() {
@@ -260,6 +261,16 @@ var LexumoPage = (() => {
     paint(heap, pixels, pitch, rows, top, x, y, width, height) {
       const image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, pitch * rows * 4), pitch, rows);
       context.putImageData(image, 0, top, x, y, width, height);
+    },
+    // Keeps the canvas as blink phase `phase` shows it, and shows it again.
+    keep(phase) {
+      kept[phase] ??= document.createElement('canvas');
+      kept[phase].width = canvas.width;
+      kept[phase].height = canvas.height;
+      kept[phase].getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
+    },
+    restore(phase) {
+      context.drawImage(kept[phase], 0, 0);
     },
     // The line being entered, and where its cell ends in canvas pixels.
     line(kind, cursorBottom) {
