@@ -69,8 +69,6 @@ const browser = await launch();
 const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
 const page = await context.newPage();
 await page.addInitScript(notePaints);
-// The page's clock, which runs at the real pace until the round.
-await page.clock.install();
 
 const navigations = [];
 for (let i = 0; i < 5; ++i) {
@@ -111,17 +109,6 @@ for (const key of ["a", "b", "Backspace", "Backspace", "c", "d", "Backspace", "B
 echoes.sort((a, b) => a - b);
 figure(`key to echo painted (keydown to the paint of its cell), ${echoes.length} keys: median, slowest`,
   `${echoes[echoes.length / 2].toFixed(1)} ms, ${echoes.at(-1).toFixed(1)} ms`, "<= 16 ms", echoes.at(-1) <= 16);
-await page.keyboard.type("bn");
-await page.keyboard.press("Enter");
-
-// A whole round on the page's clock run fast: the same 30 stars and 790
-// blink phases, without three minutes' wait.
-await page.clock.runFor(3000);
-before = renderer();
-await page.clock.runFor(181_000);
-await waitForPicture(page, readPicture("clock/time_up"));
-const round = renderer() - before;
-figure("a whole round (the page's clock run through its 180 s): the renderer process's CPU", `${round.toFixed(2)} s`, "<= 0.2 s", round <= 0.2);
 
 const memory = async () => page.evaluate(() => Module.HEAPU8.buffer.byteLength / 1048576);
 const small = await memory();
@@ -129,6 +116,31 @@ await page.setViewportSize({ width: 2048, height: 1536 });
 await page.waitForTimeout(500);
 const large = await memory();
 figure("module memory (its WebAssembly memory) at 1280x800, then at 2048x1536", `${small.toFixed(1)} MiB, ${large.toFixed(1)} MiB`, "<= 16 MiB", large <= 16);
+
+await page.close();
+
+// A whole round on the page's clock run fast: the same 30 stars and 790
+// blink phases, without three minutes' wait; in a page of its own, whose
+// clock is the bench's from the start.
+const roundPage = await context.newPage();
+await roundPage.clock.install();
+await roundPage.goto(server.url);
+await waitForPicture(roundPage, readPicture("screens/title"));
+await roundPage.keyboard.press("a");
+await roundPage.keyboard.press("1");
+await roundPage.keyboard.type("bn");
+await roundPage.keyboard.press("Enter");
+await roundPage.clock.runFor(3000);
+const roundPids = browserProcesses();
+before = cpuOf(roundPids, "--type=renderer");
+await roundPage.clock.runFor(181_000);
+// The bells' half second each, at the real pace, then the CPU; the picture
+// is checked after, since reading the canvas back costs the renderer too.
+await new Promise((resolve) => setTimeout(resolve, 3000));
+const round = cpuOf(roundPids, "--type=renderer") - before;
+await waitForPicture(roundPage, readPicture("clock/time_up"));
+figure("a whole round (the page's clock run through its 180 s): the renderer process's CPU", `${round.toFixed(2)} s`, "<= 0.2 s", round <= 0.2);
+await roundPage.close();
 
 await browser.close();
 await server.close();

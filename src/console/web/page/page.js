@@ -16,6 +16,7 @@ var LexumoPage = (() => {
   const BELL_HZ = 896;
   const BELL_TONE = 0.4;
   const BELL_SPACING = 0.5;
+  const AUDIO_LINGER_MS = 500;
 
   let wakeUp = null;       // resumes the module's wait
   let timer = 0;
@@ -24,6 +25,7 @@ var LexumoPage = (() => {
   let blurTimer = 0;
   let audio = null;
   let bellsEnd = 0;
+  let quietTimer = 0;
   let wakeLock = null;
   let wantWakeLock = false;
   let downloadUrl = '';
@@ -81,10 +83,19 @@ var LexumoPage = (() => {
     }
   }
 
-  // Sound may start only after a gesture: every key and tap is one.
+  // Sound may start only after a gesture: every key and tap is one. The
+  // audio is let go while no bell sounds, so that no sound thread runs for
+  // an idle page.
   function unlockAudio() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    if (audio && audio.state === 'suspended') audio.resume();
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+    quietAudio();
+  }
+
+  function quietAudio() {
+    clearTimeout(quietTimer);
+    const left = Math.max(0, bellsEnd - audio.currentTime) * 1000;
+    quietTimer = setTimeout(() => { if (audio.currentTime >= bellsEnd) audio.suspend(); }, left + AUDIO_LINGER_MS);
   }
 
   function onKeyDown(event) {
@@ -294,8 +305,8 @@ var LexumoPage = (() => {
       if (ms >= 0) timer = setTimeout(wake, ms);
     },
     bell() {
-      unlockAudio();
       if (!audio) return;
+      audio.resume();
       const at = Math.max(audio.currentTime, bellsEnd);
       const tone = audio.createOscillator();
       const level = audio.createGain();
@@ -306,6 +317,7 @@ var LexumoPage = (() => {
       tone.start(at);
       tone.stop(at + BELL_TONE);
       bellsEnd = at + BELL_SPACING;
+      quietAudio();
     },
     // Offers the bytes for download first, then stores them; gives 0 when
     // stored, 1 when the storage refused them (full, or none in this mode).
