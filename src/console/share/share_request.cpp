@@ -25,12 +25,8 @@ constexpr std::array<std::pair<std::string_view, ShareRoute>, 4> ROUTES{{
 }};
 
 std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
-    if (!path.starts_with(ROUTE_PREFIX) || path.size() < ROUTE_PREFIX.size() + token.size()) {
-        return std::nullopt;
-    }
-    path.remove_prefix(ROUTE_PREFIX.size());
-    const bool tokenMatches = sameToken(path.substr(0, token.size()), token);
-    const std::string_view rest = path.substr(token.size());
+    const bool tokenMatches = namesToken(path, token);
+    const std::string_view rest = path.substr(std::min(path.size(), ROUTE_PREFIX.size() + token.size()));
     for (const auto& [suffix, found] : ROUTES) {
         if (rest == suffix && tokenMatches) {
             return found;
@@ -41,9 +37,19 @@ std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
 
 }  // namespace
 
+bool namesToken(std::string_view path, std::string_view token) {
+    if (!path.starts_with(ROUTE_PREFIX) || path.size() < ROUTE_PREFIX.size() + token.size()) {
+        return false;
+    }
+    return sameToken(path.substr(ROUTE_PREFIX.size(), token.size()), token);
+}
+
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint) {
     if (request.headerBytes > MAX_HEADER_BYTES) {
         return {431, std::nullopt};
+    }
+    if (request.repeatedHost) {
+        return {400, std::nullopt};
     }
     if (!request.host || !sameLetters(*request.host, endpoint.authority)) {
         return {421, std::nullopt};

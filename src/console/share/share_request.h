@@ -18,6 +18,7 @@ struct ShareRequest {
     std::optional<std::string_view> origin;
     bool hasBody = false;  // a Content-Length above 0 or a Transfer-Encoding
     std::size_t headerBytes = 0;  // request line and headers
+    bool repeatedHost = false;  // more than one Host header
 };
 
 // Where the share is served: "address:port" as a Host header names it
@@ -37,7 +38,12 @@ struct ShareVerdict {
     bool operator==(const ShareVerdict&) const = default;
 };
 
-// Decides a request: 431 for oversized headers, 421 when the Host is not
+// True when `path` starts with the token's route, "/S/TOKEN", letters in
+// either case: a request that names it comes from a viewer.
+bool namesToken(std::string_view path, std::string_view token);
+
+// Decides a request: 431 for oversized headers, 400 for two Host headers
+// (which of them a proxy would heed is unknown), 421 when the Host is not
 // the endpoint (DNS rebinding), 405 for anything but GET, 413 for a body,
 // 403 for a foreign Origin, 404 for any path but the four routes under
 // the token (a wrong token is just an unknown path).

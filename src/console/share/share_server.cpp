@@ -1,14 +1,18 @@
 #include "share_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "share_address.h"
 #include "share_frame.h"
+#include "share_pace.h"
 #include "share_page.h"
 #include "share_request.h"
 #include "share_token.h"
@@ -36,22 +42,23 @@ constexpr std::size_t STREAM_BLOCK = 4 * 1024;
 // One TCP connection, from accept to close.
 struct Link {
     int fd;
-    Instant deadline;  // for the headers of the next request
-    bool awaitingHeaders = true;
+    std::string address;
+    Instant opened;
+    Instant deadline;  // for the request awaited
+    bool awaitingRequest = true;
+    bool known = false;  // has named the token
+    bool cut = false;    // shut down; MHD closes it next
 };
 
 // One open stream.
 struct Viewer {
     MHD_Connection* connection;
     std::string address;
-    Screen shown{};
+    Screen shown{};  // only MHD's thread reads and writes it
     bool hasShown = false;
-    std::uint64_t sentSerial = 0;
-    Instant lastFrame{};
-    Instant lastWrite{};
-    Instant lastDrain{};
+    StreamPace pace;
+    StallWatch watch;
     bool suspended = false;
-    bool endSent = false;
     bool dropped = false;  // to be closed at its next turn
     std::string pending;   // the part of an event MHD has not taken yet
 };
@@ -86,6 +93,53 @@ MHD_Response* fixedResponse(const std::string& body, const char* type) {
     return response;
 }
 
+// A socket listening at `address`, or -1; its port in `port`. Bound before
+// the server starts, so that it is whole before any request reaches it.
+int listenAt(const ShareAddress& address, std::uint16_t& port) {
+    sockaddr_storage socket{};
+    socklen_t size = 0;
+    auto* four = reinterpret_cast<sockaddr_in*>(&socket);
+    auto* six = reinterpret_cast<sockaddr_in6*>(&socket);
+    if (inet_pton(AF_INET, address.ip.c_str(), &four->sin_addr) == 1) {
+        four->sin_family = AF_INET;
+        four->sin_port = htons(address.port);
+        size = sizeof *four;
+    } else if (inet_pton(AF_INET6, address.ip.c_str(), &six->sin6_addr) == 1) {
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(address.port);
+        size = sizeof *six;
+    } else {
+        throw std::runtime_error("not a numeric address: " + address.ip);
+    }
+    const int fd = ::socket(socket.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&socket), size) != 0 || listen(fd, SOMAXCONN) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&socket), &size) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    port = ntohs(socket.ss_family == AF_INET ? four->sin_port : six->sin6_port);
+    return fd;
+}
+
+// What the kernel says of the bytes sent on `fd` to a viewer.
+Backlog backlogOf(int fd) {
+    Backlog backlog;
+    int queued = 0;
+    if (ioctl(fd, SIOCOUTQ, &queued) == 0) {
+        backlog.waiting = queued > 0;
+    }
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0) {
+        backlog.taken = info.tcpi_bytes_acked;
+    }
+    return backlog;
+}
+
 }  // namespace
 
 struct ShareServer::State {
@@ -104,6 +158,7 @@ struct ShareServer::State {
     MHD_Daemon* daemon = nullptr;
 
     mutable std::mutex mutex;
+    std::condition_variable noViewers;
     // Wakes the keeper: an eventfd, so that its waits are polls like the
     // front ends' and follow the same clock.
     int wakeFd = -1;
@@ -119,17 +174,23 @@ struct ShareServer::State {
     std::thread keeper;
 
     ~State();
-    void start(const ShareAddress& address);
+    void prepare(const ShareLook& look);
+    void start(int listening, bool six);
     MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, const char* version,
                       void** request);
-    MHD_Result openStream(MHD_Connection* connection, void** request);
+    bool noRoomFor(const std::string& address) const;
+    MHD_Result openStream(MHD_Connection* connection, const std::string& address, void** request);
     ssize_t stream(Viewer& viewer, char* buffer, std::size_t room);
     std::optional<std::string> nextEvent(Viewer& viewer);
+    void requestLine(MHD_Connection* connection, std::string_view uri);
     void closed(MHD_Connection* connection, void** request);
     void linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code);
+    void admit(MHD_Connection* connection, Link link);
+    Link* oldestStranger(const std::string* address);
     void keep();
+    Instant keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
+                       std::vector<MHD_Connection*>& resumed);
     void resume(std::unique_lock<std::mutex>& lock, std::vector<MHD_Connection*>& connections);
-    Instant dueAt(const Viewer& viewer) const;
 };
 
 namespace {
@@ -145,6 +206,16 @@ void onCompleted(void* cls, MHD_Connection* connection, void** request, MHD_Requ
 
 void onLink(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
     static_cast<ShareServer::State*>(cls)->linkChanged(connection, code);
+}
+
+void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<ShareServer::State*>(cls)->requestLine(connection, uri);
+    return nullptr;
+}
+
+void cut(Link& link) {
+    shutdown(link.fd, SHUT_RDWR);
+    link.cut = true;
 }
 
 struct StreamCall {
@@ -164,12 +235,14 @@ void freeStreamCall(void* cls) {
 struct HeaderTally {
     std::size_t bytes = 0;
     bool body = false;
+    int hosts = 0;
 };
 
 MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
     auto* tally = static_cast<HeaderTally*>(cls);
     const std::size_t valueLength = value ? std::strlen(value) : 0;
     tally->bytes += std::strlen(key) + valueLength + 4;  // ": " and the line end
+    tally->hosts += strcasecmp(key, "Host") == 0 ? 1 : 0;
     if (strcasecmp(key, "Transfer-Encoding") == 0 ||
         (strcasecmp(key, "Content-Length") == 0 && value && std::strspn(value, "0 \t") != valueLength)) {
         tally->body = true;
@@ -177,9 +250,11 @@ MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* va
     return MHD_YES;
 }
 
+// "address:port" as a browser writes the URL's host, and so its Host header.
 std::string authorityOf(const ShareAddress& address, std::uint16_t port) {
-    const bool six = address.ip.find(':') != std::string::npos;
-    return (six ? "[" + address.ip + "]" : address.ip) + ":" + std::to_string(port);
+    const std::string ip = urlAddress(address.ip).value_or(address.ip);
+    const bool six = ip.find(':') != std::string::npos;
+    return (six ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
 }
 
 }  // namespace
@@ -214,36 +289,46 @@ ShareServer::State::~State() {
     }
 }
 
-void ShareServer::State::start(const ShareAddress& address) {
-    sockaddr_storage socket{};
-    auto* four = reinterpret_cast<sockaddr_in*>(&socket);
-    auto* six = reinterpret_cast<sockaddr_in6*>(&socket);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
-    if (inet_pton(AF_INET, address.ip.c_str(), &four->sin_addr) == 1) {
-        four->sin_family = AF_INET;
-        four->sin_port = htons(address.port);
-    } else if (inet_pton(AF_INET6, address.ip.c_str(), &six->sin6_addr) == 1) {
-        six->sin6_family = AF_INET6;
-        six->sin6_port = htons(address.port);
-        flags |= MHD_USE_IPv6;
-    } else {
-        throw std::runtime_error("not a numeric address: " + address.ip);
+// Everything the server answers with, made before it listens.
+void ShareServer::State::prepare(const ShareLook& look) {
+    page = sharePage(endpoint.token);
+    script = shareScript(look);
+    style = shareStyle();
+    tableFull = tableFullPage();
+    pageResponse = fixedResponse(page, "text/html; charset=utf-8");
+    scriptResponse = fixedResponse(script, "text/javascript; charset=utf-8");
+    styleResponse = fixedResponse(style, "text/css; charset=utf-8");
+    tableFullResponse = fixedResponse(tableFull, "text/html; charset=utf-8");
+    for (const auto& [status, text] :
+         {std::pair{400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"},
+          {413, "Content Too Large"}, {421, "Misdirected Request"}, {431, "Request Header Fields Too Large"}}) {
+        refusals[status] = std::string(text) + "\n";
+        MHD_Response* response = fixedResponse(refusals[status], "text/plain; charset=utf-8");
+        MHD_add_response_header(response, "Connection", "close");
+        if (status == 405) {
+            MHD_add_response_header(response, "Allow", "GET");
+        }
+        responses[status] = response;
     }
+}
+
+// MHD's own limits stay above the share's, which it enforces itself by
+// cutting strangers: MHD would stop accepting at its connection limit and
+// refuse an address at its own, locking out the phones behind it.
+void ShareServer::State::start(int listening, bool six) {
+    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (six ? MHD_USE_IPv6 : 0);
     const auto timeout = static_cast<unsigned>(
         std::max<long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.stallTime).count()));
-    const auto connections = static_cast<unsigned>(2 * limits.viewers + 8);
-    const auto perAddress = static_cast<unsigned>(2 * limits.viewersPerAddress + 2);
     daemon = MHD_start_daemon(
-        flags, address.port, nullptr, nullptr, &onRequest, this, MHD_OPTION_SOCK_ADDR, &socket,
-        MHD_OPTION_CONNECTION_LIMIT, connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, perAddress,
+        flags, 0, nullptr, nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, listening,
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits.connections),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY, MHD_OPTION_CONNECTION_TIMEOUT, timeout,
-        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &onLink, this,
-        MHD_OPTION_END);
+        MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, this, MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &onLink, this, MHD_OPTION_END);
     if (daemon == nullptr) {
-        throw std::runtime_error("the share cannot listen at " + address.ip);
+        close(listening);
+        throw std::runtime_error("the share cannot serve at " + endpoint.authority);
     }
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    endpoint.authority = authorityOf(address, bound ? bound->port : address.port);
 }
 
 MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
@@ -254,7 +339,7 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
     {
         const std::lock_guard lock(mutex);
         if (auto link = links.find(connection); link != links.end()) {
-            link->second.awaitingHeaders = false;
+            link->second.awaitingRequest = false;
         }
     }
     HeaderTally tally;
@@ -262,7 +347,7 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &countHeader, &tally);
     const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
     const char* origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
-    ShareRequest asked{method, url, std::nullopt, std::nullopt, tally.body, tally.bytes};
+    ShareRequest asked{method, url, std::nullopt, std::nullopt, tally.body, tally.bytes, tally.hosts > 1};
     if (host) {
         asked.host = host;
     }
@@ -273,39 +358,43 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
     if (verdict.status != 200) {
         return MHD_queue_response(connection, static_cast<unsigned>(verdict.status), responses.at(verdict.status));
     }
+    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const std::string address = client ? addressText(client->client_addr) : std::string();
     switch (*verdict.route) {
     case ShareRoute::Page: {
-        const std::lock_guard lock(mutex);
-        if (static_cast<int>(viewers.size()) >= limits.viewers) {
-            return MHD_queue_response(connection, 503, tableFullResponse);
-        }
-        return MHD_queue_response(connection, 200, pageResponse);
+        std::unique_lock lock(mutex);
+        const bool full = noRoomFor(address);
+        lock.unlock();
+        return MHD_queue_response(connection, full ? 503 : 200, full ? tableFullResponse : pageResponse);
     }
     case ShareRoute::Script:
         return MHD_queue_response(connection, 200, scriptResponse);
     case ShareRoute::Style:
         return MHD_queue_response(connection, 200, styleResponse);
     case ShareRoute::Events:
-        return openStream(connection, request);
+        return openStream(connection, address, request);
     }
     return MHD_NO;
 }
 
-MHD_Result ShareServer::State::openStream(MHD_Connection* connection, void** request) {
-    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const std::string address = client ? addressText(client->client_addr) : std::string();
-    std::unique_lock lock(mutex);
+// No room for another viewer from `address`. Under the lock.
+bool ShareServer::State::noRoomFor(const std::string& address) const {
     const auto sameAddress = std::count_if(viewers.begin(), viewers.end(),
                                            [&](const auto& entry) { return entry.second->address == address; });
-    if (stopping || ended || static_cast<int>(viewers.size()) >= limits.viewers ||
-        sameAddress >= limits.viewersPerAddress) {
+    return static_cast<int>(viewers.size()) >= limits.viewers || sameAddress >= limits.viewersPerAddress;
+}
+
+MHD_Result ShareServer::State::openStream(MHD_Connection* connection, const std::string& address,
+                                          void** request) {
+    std::unique_lock lock(mutex);
+    if (stopping || ended || noRoomFor(address)) {
         lock.unlock();
         return MHD_queue_response(connection, 503, tableFullResponse);
     }
     auto viewer = std::make_unique<Viewer>();
     viewer->connection = connection;
     viewer->address = address;
-    viewer->lastDrain = Clock::now();
+    viewer->watch.progressAt = Clock::now();
     viewer->pending = "retry: 1000\n\n";
     MHD_Response* response = MHD_create_response_from_callback(
         MHD_SIZE_UNKNOWN, STREAM_BLOCK, &onStream, new StreamCall{this, viewer.get()}, &freeStreamCall);
@@ -327,15 +416,12 @@ ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t roo
     if (viewer.pending.empty()) {
         std::optional<std::string> event = nextEvent(viewer);
         if (!event) {
-            return viewer.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
+            return viewer.pace.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
         }
         if (event->empty()) {
             return MHD_CONTENT_READER_END_WITH_ERROR;
         }
         viewer.pending = std::move(*event);
-    } else {
-        const std::lock_guard lock(mutex);
-        viewer.lastDrain = Clock::now();
     }
     const std::size_t taken = std::min(room, viewer.pending.size());
     std::memcpy(buffer, viewer.pending.data(), taken);
@@ -343,44 +429,52 @@ ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t roo
     return static_cast<ssize_t>(taken);
 }
 
-// The viewer's next event: the end, the newest frame when the pace allows,
-// or a beat when the stream has been quiet; an empty text for a dropped
+// The viewer's next event as its pace has it; an empty text for a dropped
 // viewer. Nothing when there is nothing to send: the stream is then
 // suspended until the keeper resumes it.
 std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
     std::unique_lock lock(mutex);
-    const Instant now = Clock::now();
-    viewer.lastDrain = now;
     if (viewer.dropped) {
         return std::string();
     }
-    if (viewer.endSent) {
-        return std::nullopt;
-    }
-    if (ended) {
-        viewer.endSent = true;
-        viewer.lastWrite = now;
-        return endEvent(latest->serial);
-    }
-    if (latest->serial > viewer.sentSerial && now - viewer.lastFrame >= limits.frameInterval) {
-        const std::shared_ptr<const ShareSnapshot> snapshot = latest;
-        viewer.sentSerial = snapshot->serial;
-        viewer.lastFrame = now;
-        viewer.lastWrite = now;
+    const Instant now = Clock::now();
+    const std::shared_ptr<const ShareSnapshot> snapshot = latest;
+    const StreamStep step = nextStep(viewer.pace, now, snapshot->serial, ended, limits).step;
+    viewer.pace = afterStep(viewer.pace, step, now, snapshot->serial);
+    switch (step) {
+    case StreamStep::End:
+        return endEvent(snapshot->serial);
+    case StreamStep::Frame: {
         lock.unlock();
         std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr);
-        viewer.shown = snapshot->screen;  // only MHD's thread reads it
+        viewer.shown = snapshot->screen;
         viewer.hasShown = true;
         return event;
     }
-    if (now - viewer.lastWrite >= limits.beatInterval) {
-        viewer.lastWrite = now;
+    case StreamStep::Beat:
         return beatEvent();
+    case StreamStep::Wait:
+        viewer.suspended = true;
+        MHD_suspend_connection(viewer.connection);
+        wake();  // the keeper resumes it when it is due
+        return std::nullopt;
+    case StreamStep::Done:
+        break;
     }
-    viewer.suspended = true;
-    MHD_suspend_connection(viewer.connection);
-    wake();  // the keeper resumes it when it is due
     return std::nullopt;
+}
+
+// Called by MHD once a request line has come: a connection that names the
+// token is a viewer's, and gets the time a phone needs for the rest.
+void ShareServer::State::requestLine(MHD_Connection* connection, std::string_view uri) {
+    if (!namesToken(uri, endpoint.token)) {
+        return;
+    }
+    const std::lock_guard lock(mutex);
+    if (auto link = links.find(connection); link != links.end()) {
+        link->second.known = true;
+        link->second.deadline = Clock::now() + limits.headerTime;
+    }
 }
 
 void ShareServer::State::closed(MHD_Connection* connection, void** request) {
@@ -388,10 +482,13 @@ void ShareServer::State::closed(MHD_Connection* connection, void** request) {
     if (*request != nullptr) {
         viewers.erase(connection);
         *request = nullptr;
+        if (viewers.empty()) {
+            noViewers.notify_all();
+        }
     }
     if (auto link = links.find(connection); link != links.end()) {
-        link->second.awaitingHeaders = true;
-        link->second.deadline = Clock::now() + limits.headerTime;
+        link->second.awaitingRequest = true;
+        link->second.deadline = Clock::now() + (link->second.known ? limits.headerTime : limits.requestTime);
     }
     wake();
 }
@@ -407,24 +504,47 @@ void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionN
         return;
     }
     setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
-    links[connection] = Link{info->connect_fd, Clock::now() + limits.headerTime};
+    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const Instant now = Clock::now();
+    admit(connection, Link{info->connect_fd, client ? addressText(client->client_addr) : std::string(), now,
+                           now + limits.requestTime});
     wake();
 }
 
-Instant ShareServer::State::dueAt(const Viewer& viewer) const {
-    if (!viewer.suspended) {
-        return viewer.lastDrain + limits.stallTime;
+// Makes room for a new connection by cutting the oldest stranger of its
+// address, and the oldest stranger of all when the share is full; the new
+// one itself when everyone else has named the token. Under the lock.
+void ShareServer::State::admit(MHD_Connection* connection, Link link) {
+    const std::string address = link.address;
+    Link& admitted = links[connection] = std::move(link);
+    const auto strangersThere = std::count_if(links.begin(), links.end(), [&](const auto& entry) {
+        return !entry.second.cut && !entry.second.known && entry.second.address == address;
+    });
+    if (strangersThere > limits.strangersPerAddress) {
+        cut(*oldestStranger(&address));
     }
-    if (ended || viewer.dropped) {
-        return Instant{};
+    const auto open = std::count_if(links.begin(), links.end(), [](const auto& entry) { return !entry.second.cut; });
+    if (open > limits.connections) {
+        Link* oldest = oldestStranger(nullptr);
+        cut(oldest ? *oldest : admitted);
     }
-    const Instant beat = viewer.lastWrite + limits.beatInterval;
-    return latest->serial > viewer.sentSerial ? std::min(beat, viewer.lastFrame + limits.frameInterval) : beat;
+}
+
+// The stranger open longest, of `address` or of all. Under the lock.
+Link* ShareServer::State::oldestStranger(const std::string* address) {
+    Link* oldest = nullptr;
+    for (auto& [connection, link] : links) {
+        if (!link.cut && !link.known && (address == nullptr || link.address == *address) &&
+            (oldest == nullptr || link.opened < oldest->opened)) {
+            oldest = &link;
+        }
+    }
+    return oldest;
 }
 
 // The keeper's thread: wakes suspended streams when they have something
-// to send, and cuts connections that are too slow with their headers or
-// have stopped draining their stream. Cutting is a shutdown of the
+// to send, and cuts connections that are too slow with their request or
+// whose viewer has stopped taking its stream. Cutting is a shutdown of the
 // socket; MHD then closes the connection itself.
 void ShareServer::State::keep() {
     std::unique_lock lock(mutex);
@@ -433,28 +553,16 @@ void ShareServer::State::keep() {
         const Instant now = Clock::now();
         Instant next = now + std::chrono::seconds(60);
         for (auto& [connection, link] : links) {
-            if (link.awaitingHeaders && viewers.count(connection) == 0) {
+            if (link.awaitingRequest && !link.cut && viewers.count(connection) == 0) {
                 if (now >= link.deadline) {
-                    shutdown(link.fd, SHUT_RDWR);
-                    link.awaitingHeaders = false;
+                    cut(link);
                 } else {
                     next = std::min(next, link.deadline);
                 }
             }
         }
         for (auto& [connection, viewer] : viewers) {
-            const Instant due = dueAt(*viewer);
-            if (now < due) {
-                next = std::min(next, due);
-            } else if (viewer->suspended) {
-                viewer->suspended = false;
-                resumed.push_back(connection);
-            } else if (!viewer->dropped) {
-                viewer->dropped = true;
-                if (auto link = links.find(connection); link != links.end()) {
-                    shutdown(link->second.fd, SHUT_RDWR);
-                }
-            }
+            next = std::min(next, keepViewer(connection, *viewer, now, resumed));
         }
         if (!resumed.empty()) {
             resume(lock, resumed);
@@ -462,6 +570,32 @@ void ShareServer::State::keep() {
         }
         sleepUntil(lock, next);
     }
+}
+
+// Drops `viewer` when it has stalled, adds it to `resumed` when it is
+// suspended with something to send; returns when to look at it again.
+// Under the lock.
+Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
+                                       std::vector<MHD_Connection*>& resumed) {
+    const auto link = links.find(connection);
+    if (!viewer.dropped && link != links.end()) {
+        viewer.watch = watched(viewer.watch, backlogOf(link->second.fd), now);
+        if (stalled(viewer.watch, now, limits)) {
+            viewer.dropped = true;
+            cut(link->second);
+        }
+    }
+    Instant due = viewer.watch.progressAt + limits.stallTime;
+    if (viewer.suspended) {
+        const PaceDecision decision = nextStep(viewer.pace, now, latest->serial, ended, limits);
+        if (viewer.dropped || decision.step != StreamStep::Wait) {
+            viewer.suspended = false;
+            resumed.push_back(connection);
+        } else {
+            due = std::min(due, decision.due);
+        }
+    }
+    return due;
 }
 
 // MHD takes its own locks in resuming and calls back into this state under
@@ -485,26 +619,14 @@ ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, con
         throw std::runtime_error("the share cannot make its wake-up descriptor");
     }
     state.endpoint.token = newShareToken();
-    state.start(address);
-    state.page = sharePage(state.endpoint.token);
-    state.script = shareScript(look);
-    state.style = shareStyle();
-    state.tableFull = tableFullPage();
-    state.pageResponse = fixedResponse(state.page, "text/html; charset=utf-8");
-    state.scriptResponse = fixedResponse(state.script, "text/javascript; charset=utf-8");
-    state.styleResponse = fixedResponse(state.style, "text/css; charset=utf-8");
-    state.tableFullResponse = fixedResponse(state.tableFull, "text/html; charset=utf-8");
-    for (const auto& [status, text] : {std::pair{403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"},
-                                       {413, "Content Too Large"}, {421, "Misdirected Request"},
-                                       {431, "Request Header Fields Too Large"}}) {
-        state.refusals[status] = std::string(text) + "\n";
-        MHD_Response* response = fixedResponse(state.refusals[status], "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Connection", "close");
-        if (status == 405) {
-            MHD_add_response_header(response, "Allow", "GET");
-        }
-        state.responses[status] = response;
+    std::uint16_t port = 0;
+    const int listening = listenAt(address, port);
+    if (listening < 0) {
+        throw std::runtime_error("the share cannot listen at " + address.ip);
     }
+    state.endpoint.authority = authorityOf(address, port);
+    state.prepare(look);
+    state.start(listening, address.ip.find(':') != std::string::npos);
     state.keeper = std::thread([&state] { state.keep(); });
 }
 
@@ -514,12 +636,7 @@ ShareServer::~ShareServer() {
     {
         // The viewers get a moment to take the end event.
         std::unique_lock lock(state.mutex);
-        const Instant until = Clock::now() + std::chrono::milliseconds(500);
-        while (!state.viewers.empty() && Clock::now() < until) {
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            lock.lock();
-        }
+        state.noViewers.wait_for(lock, std::chrono::milliseconds(500), [&] { return state.viewers.empty(); });
         state.stopping = true;
         state.wake();
     }

@@ -58,6 +58,8 @@ TEST(ShareRequest, AnswersEachCaseWithItsStatus) {
                                MAX_HEADER_BYTES + 1}, {431, std::nullopt}},
         {"headers at the limit", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false,
                                   MAX_HEADER_BYTES}, {200, ShareRoute::Page}},
+        {"two Host headers", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false, 10,
+                              true}, {400, std::nullopt}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(classifyRequest(c.request, ENDPOINT), c.verdict) << c.what;
