@@ -125,6 +125,11 @@ int listenAt(const ShareAddress& address, std::uint16_t& port) {
     return fd;
 }
 
+bool hungUp(int fd) {
+    pollfd peer{fd, POLLRDHUP, 0};
+    return poll(&peer, 1, 0) > 0;
+}
+
 // What the kernel says of the bytes sent on `fd` to a viewer.
 Backlog backlogOf(int fd) {
     Backlog backlog;
@@ -264,11 +269,19 @@ void ShareServer::State::wake() const {
     (void)!write(wakeFd, &one, sizeof one);
 }
 
+// Also wakes when a viewer hangs up, so that a phone that reloads finds
+// its old stream gone.
 void ShareServer::State::sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    std::vector<pollfd> watched{{wakeFd, POLLIN, 0}};
+    for (const auto& [connection, viewer] : viewers) {
+        if (const auto link = links.find(connection); link != links.end() && !viewer->dropped) {
+            watched.push_back({link->second.fd, POLLRDHUP, 0});
+        }
+    }
     lock.unlock();
-    pollfd woken{wakeFd, POLLIN, 0};
-    if (poll(&woken, 1, static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0) {
+    if (poll(watched.data(), watched.size(), static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0 &&
+        watched[0].revents != 0) {
         std::uint64_t count = 0;
         (void)!read(wakeFd, &count, sizeof count);
     }
@@ -572,7 +585,7 @@ void ShareServer::State::keep() {
     }
 }
 
-// Drops `viewer` when it has stalled, adds it to `resumed` when it is
+// Drops `viewer` when it has stalled or hung up, adds it to `resumed` when it is
 // suspended with something to send; returns when to look at it again.
 // Under the lock.
 Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
@@ -580,7 +593,7 @@ Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewe
     const auto link = links.find(connection);
     if (!viewer.dropped && link != links.end()) {
         viewer.watch = watched(viewer.watch, backlogOf(link->second.fd), now);
-        if (stalled(viewer.watch, now, limits)) {
+        if (stalled(viewer.watch, now, limits) || hungUp(link->second.fd)) {
             viewer.dropped = true;
             cut(link->second);
         }
