@@ -5,7 +5,7 @@
 // 127.0.0.200 loads the page and starts its stream, again and again, and
 // the program prints how long the page took and how long the stream took
 // to bring its first frame (the reconnect of a phone whose stream
-// dropped), as percentiles, with the attempts that gave up.
+// dropped), as percentiles, with the attempts that gave up (after 15 s).
 //
 //   share_attack [idle|trickle [ATTEMPTS [ATTACKERS]]]
 #include <arpa/inet.h>
@@ -166,6 +166,11 @@ int main(int argc, char** argv) {
     std::vector<double> loads;
     std::vector<double> streams;
     for (int i = 0; i < attempts; ++i) {
+        // The last attempt's stream is gone first: four from one address
+        // fill its part of the table.
+        for (const auto until = Steady::now() + GIVE_UP; server.viewerCount() > 0 && Steady::now() < until;) {
+            std::this_thread::sleep_for(1ms);
+        }
         if (const auto took = timed(port, page, "</html>")) {
             loads.push_back(*took);
         }

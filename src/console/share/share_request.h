@@ -28,8 +28,26 @@ struct ShareEndpoint {
     std::string token;
 };
 
-// Requests with more header bytes than this are refused.
+// Requests with more header bytes, or more header lines, than this are
+// refused.
 constexpr std::size_t MAX_HEADER_BYTES = 8 * 1024;
+constexpr std::size_t MAX_HEADER_LINES = 100;
+
+// What the bytes a connection has sent so far make of its request's head,
+// the request line and the headers up to the blank line.
+struct HeadVerdict {
+    int status = 0;  // 0 while it is not whole yet, 200 when it is whole and well formed, else the refusal
+    std::string_view target;  // the request target, once its line has come
+    bool operator==(const HeadVerdict&) const = default;
+};
+
+// Judges a head as HTTP/1.1 has it, strictly: one request line "METHOD
+// TARGET HTTP/1.x" (400 without a version, 505 for another version),
+// header lines "Name: value" ending in CR LF (400 for anything else, a
+// folded line or a Content-Length that is not a number), 414 for a
+// request line and 431 for a head longer than MAX_HEADER_BYTES, 431 for
+// more than MAX_HEADER_LINES headers.
+HeadVerdict judgeHead(std::string_view bytes);
 
 // The status to answer with, and the route when it is 200.
 struct ShareVerdict {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "share_address.h"
+#include "share_answer.h"
+#include "share_door.h"
 #include "share_frame.h"
 #include "share_pace.h"
 #include "share_page.h"
@@ -38,17 +40,6 @@ constexpr int SEND_BUFFER_BYTES = 16 * 1024;
 // being written.
 constexpr std::size_t CONNECTION_MEMORY = 24 * 1024;
 constexpr std::size_t STREAM_BLOCK = 4 * 1024;
-
-// One TCP connection, from accept to close.
-struct Link {
-    int fd;
-    std::string address;
-    Instant opened;
-    Instant deadline;  // for the request awaited
-    bool awaitingRequest = true;
-    bool known = false;  // has named the token
-    bool cut = false;    // shut down; MHD closes it next
-};
 
 // One open stream.
 struct Viewer {
@@ -75,12 +66,9 @@ std::string addressText(const sockaddr* address) {
 
 void addSafetyHeaders(MHD_Response* response, const char* type) {
     MHD_add_response_header(response, "Content-Type", type);
-    MHD_add_response_header(response, "Content-Security-Policy",
-                            "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                            "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(response, "Cache-Control", "no-store");
+    for (const HeaderField& field : SAFETY_HEADERS) {
+        MHD_add_response_header(response, field.name, field.value);
+    }
 }
 
 MHD_Response* fixedResponse(const std::string& body, const char* type) {
@@ -90,6 +78,8 @@ MHD_Response* fixedResponse(const std::string& body, const char* type) {
         throw std::runtime_error("the share cannot prepare its pages");
     }
     addSafetyHeaders(response, type);
+    // One request a connection: each comes through the door.
+    MHD_add_response_header(response, "Connection", "close");
     return response;
 }
 
@@ -111,7 +101,7 @@ int listenAt(const ShareAddress& address, std::uint16_t& port) {
     } else {
         throw std::runtime_error("not a numeric address: " + address.ip);
     }
-    const int fd = ::socket(socket.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(socket.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int on = 1;
     if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         bind(fd, reinterpret_cast<sockaddr*>(&socket), size) != 0 || listen(fd, SOMAXCONN) != 0 ||
@@ -161,6 +151,7 @@ struct ShareServer::State {
     MHD_Response* styleResponse = nullptr;
     MHD_Response* tableFullResponse = nullptr;
     MHD_Daemon* daemon = nullptr;
+    std::unique_ptr<ShareDoor> door;
 
     mutable std::mutex mutex;
     std::condition_variable noViewers;
@@ -173,25 +164,22 @@ struct ShareServer::State {
     // neither the game's thread nor MHD's copies it under the lock.
     std::shared_ptr<const ShareSnapshot> latest = std::make_shared<ShareSnapshot>();
     bool ended = false;
-    std::map<MHD_Connection*, Link> links;
+    std::map<MHD_Connection*, int> sockets;
     std::map<MHD_Connection*, std::unique_ptr<Viewer>> viewers;
     bool stopping = false;
     std::thread keeper;
 
     ~State();
     void prepare(const ShareLook& look);
-    void start(int listening, bool six);
+    void start(int listening);
     MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, const char* version,
                       void** request);
     bool noRoomFor(const std::string& address) const;
     MHD_Result openStream(MHD_Connection* connection, const std::string& address, void** request);
     ssize_t stream(Viewer& viewer, char* buffer, std::size_t room);
     std::optional<std::string> nextEvent(Viewer& viewer);
-    void requestLine(MHD_Connection* connection, std::string_view uri);
     void closed(MHD_Connection* connection, void** request);
     void linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code);
-    void admit(MHD_Connection* connection, Link link);
-    Link* oldestStranger(const std::string* address);
     void keep();
     Instant keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
                        std::vector<MHD_Connection*>& resumed);
@@ -213,15 +201,6 @@ void onLink(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotific
     static_cast<ShareServer::State*>(cls)->linkChanged(connection, code);
 }
 
-void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
-    static_cast<ShareServer::State*>(cls)->requestLine(connection, uri);
-    return nullptr;
-}
-
-void cut(Link& link) {
-    shutdown(link.fd, SHUT_RDWR);
-    link.cut = true;
-}
 
 struct StreamCall {
     ShareServer::State* state;
@@ -275,8 +254,8 @@ void ShareServer::State::sleepUntil(std::unique_lock<std::mutex>& lock, Instant 
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     std::vector<pollfd> watched{{wakeFd, POLLIN, 0}};
     for (const auto& [connection, viewer] : viewers) {
-        if (const auto link = links.find(connection); link != links.end() && !viewer->dropped) {
-            watched.push_back({link->second.fd, POLLRDHUP, 0});
+        if (const auto socket = sockets.find(connection); socket != sockets.end() && !viewer->dropped) {
+            watched.push_back({socket->second, POLLRDHUP, 0});
         }
     }
     lock.unlock();
@@ -312,12 +291,9 @@ void ShareServer::State::prepare(const ShareLook& look) {
     scriptResponse = fixedResponse(script, "text/javascript; charset=utf-8");
     styleResponse = fixedResponse(style, "text/css; charset=utf-8");
     tableFullResponse = fixedResponse(tableFull, "text/html; charset=utf-8");
-    for (const auto& [status, text] :
-         {std::pair{400, "Bad Request"}, {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"},
-          {413, "Content Too Large"}, {421, "Misdirected Request"}, {431, "Request Header Fields Too Large"}}) {
-        refusals[status] = std::string(text) + "\n";
+    for (const int status : {400, 403, 404, 405, 413, 421, 431}) {
+        refusals[status] = std::string(reasonOf(status)) + "\n";
         MHD_Response* response = fixedResponse(refusals[status], "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Connection", "close");
         if (status == 405) {
             MHD_add_response_header(response, "Allow", "GET");
         }
@@ -325,35 +301,33 @@ void ShareServer::State::prepare(const ShareLook& look) {
     }
 }
 
-// MHD's own limits stay above the share's, which it enforces itself by
-// cutting strangers: MHD would stop accepting at its connection limit and
-// refuse an address at its own, locking out the phones behind it.
-void ShareServer::State::start(int listening, bool six) {
-    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | (six ? MHD_USE_IPv6 : 0);
+// MHD reads only what the door hands it; its connection limit stays
+// above the door's, as the door keeps strangers out itself.
+void ShareServer::State::start(int listening) {
     const auto timeout = static_cast<unsigned>(
         std::max<long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.stallTime).count()));
     daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, listening,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits.connections),
+        MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+        &onRequest, this, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits.connections),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY, MHD_OPTION_CONNECTION_TIMEOUT, timeout,
-        MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, this, MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &onLink, this, MHD_OPTION_END);
+        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &onLink, this,
+        MHD_OPTION_END);
     if (daemon == nullptr) {
         close(listening);
         throw std::runtime_error("the share cannot serve at " + endpoint.authority);
     }
+    door = std::make_unique<ShareDoor>(listening, endpoint.token, limits,
+                                       [this](int fd, const sockaddr_storage& peer, socklen_t size) {
+                                           // MHD closes the socket when it cannot take it.
+                                           MHD_add_connection(daemon, fd, reinterpret_cast<const sockaddr*>(&peer),
+                                                              size);
+                                       });
 }
 
 MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
                                       const char* version, void** request) {
     if (*request != nullptr) {
         return MHD_NO;  // a body the first call already refused
-    }
-    {
-        const std::lock_guard lock(mutex);
-        if (auto link = links.find(connection); link != links.end()) {
-            link->second.awaitingRequest = false;
-        }
     }
     HeaderTally tally;
     tally.bytes = std::strlen(method) + std::strlen(url) + std::strlen(version) + 4;
@@ -477,19 +451,6 @@ std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
     return std::nullopt;
 }
 
-// Called by MHD once a request line has come: a connection that names the
-// token is a viewer's, and gets the time a phone needs for the rest.
-void ShareServer::State::requestLine(MHD_Connection* connection, std::string_view uri) {
-    if (!namesToken(uri, endpoint.token)) {
-        return;
-    }
-    const std::lock_guard lock(mutex);
-    if (auto link = links.find(connection); link != links.end()) {
-        link->second.known = true;
-        link->second.deadline = Clock::now() + limits.headerTime;
-    }
-}
-
 void ShareServer::State::closed(MHD_Connection* connection, void** request) {
     const std::lock_guard lock(mutex);
     if (*request != nullptr) {
@@ -499,17 +460,13 @@ void ShareServer::State::closed(MHD_Connection* connection, void** request) {
             noViewers.notify_all();
         }
     }
-    if (auto link = links.find(connection); link != links.end()) {
-        link->second.awaitingRequest = true;
-        link->second.deadline = Clock::now() + (link->second.known ? limits.headerTime : limits.requestTime);
-    }
     wake();
 }
 
 void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code) {
     const std::lock_guard lock(mutex);
     if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-        links.erase(connection);
+        sockets.erase(connection);
         return;
     }
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -517,63 +474,19 @@ void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionN
         return;
     }
     setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
-    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const Instant now = Clock::now();
-    admit(connection, Link{info->connect_fd, client ? addressText(client->client_addr) : std::string(), now,
-                           now + limits.requestTime});
-    wake();
-}
-
-// Makes room for a new connection by cutting the oldest stranger of its
-// address, and the oldest stranger of all when the share is full; the new
-// one itself when everyone else has named the token. Under the lock.
-void ShareServer::State::admit(MHD_Connection* connection, Link link) {
-    const std::string address = link.address;
-    Link& admitted = links[connection] = std::move(link);
-    const auto strangersThere = std::count_if(links.begin(), links.end(), [&](const auto& entry) {
-        return !entry.second.cut && !entry.second.known && entry.second.address == address;
-    });
-    if (strangersThere > limits.strangersPerAddress) {
-        cut(*oldestStranger(&address));
-    }
-    const auto open = std::count_if(links.begin(), links.end(), [](const auto& entry) { return !entry.second.cut; });
-    if (open > limits.connections) {
-        Link* oldest = oldestStranger(nullptr);
-        cut(oldest ? *oldest : admitted);
-    }
-}
-
-// The stranger open longest, of `address` or of all. Under the lock.
-Link* ShareServer::State::oldestStranger(const std::string* address) {
-    Link* oldest = nullptr;
-    for (auto& [connection, link] : links) {
-        if (!link.cut && !link.known && (address == nullptr || link.address == *address) &&
-            (oldest == nullptr || link.opened < oldest->opened)) {
-            oldest = &link;
-        }
-    }
-    return oldest;
+    sockets[connection] = info->connect_fd;
 }
 
 // The keeper's thread: wakes suspended streams when they have something
-// to send, and cuts connections that are too slow with their request or
-// whose viewer has stopped taking its stream. Cutting is a shutdown of the
-// socket; MHD then closes the connection itself.
+// to send, and cuts the connections of viewers that have stopped taking
+// their stream. Cutting is a shutdown of the socket; MHD then closes the
+// connection itself.
 void ShareServer::State::keep() {
     std::unique_lock lock(mutex);
     std::vector<MHD_Connection*> resumed;
     while (!stopping) {
         const Instant now = Clock::now();
         Instant next = now + std::chrono::seconds(60);
-        for (auto& [connection, link] : links) {
-            if (link.awaitingRequest && !link.cut && viewers.count(connection) == 0) {
-                if (now >= link.deadline) {
-                    cut(link);
-                } else {
-                    next = std::min(next, link.deadline);
-                }
-            }
-        }
         for (auto& [connection, viewer] : viewers) {
             next = std::min(next, keepViewer(connection, *viewer, now, resumed));
         }
@@ -590,12 +503,12 @@ void ShareServer::State::keep() {
 // Under the lock.
 Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
                                        std::vector<MHD_Connection*>& resumed) {
-    const auto link = links.find(connection);
-    if (!viewer.dropped && link != links.end()) {
-        viewer.watch = watched(viewer.watch, backlogOf(link->second.fd), now);
-        if (stalled(viewer.watch, now, limits) || hungUp(link->second.fd)) {
+    const auto socket = sockets.find(connection);
+    if (!viewer.dropped && socket != sockets.end()) {
+        viewer.watch = watched(viewer.watch, backlogOf(socket->second), now);
+        if (stalled(viewer.watch, now, limits) || hungUp(socket->second)) {
             viewer.dropped = true;
-            cut(link->second);
+            shutdown(socket->second, SHUT_RDWR);
         }
     }
     Instant due = viewer.watch.progressAt + limits.stallTime;
@@ -639,12 +552,13 @@ ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, con
     }
     state.endpoint.authority = authorityOf(address, port);
     state.prepare(look);
-    state.start(listening, address.ip.find(':') != std::string::npos);
+    state.start(listening);
     state.keeper = std::thread([&state] { state.keep(); });
 }
 
 ShareServer::~ShareServer() {
     State& state = *state_;
+    state.door.reset();
     end();
     {
         // The viewers get a moment to take the end event.

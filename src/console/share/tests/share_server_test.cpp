@@ -94,6 +94,10 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
     const std::string oldPath = other.url().substr(other.url().find("/S/"));
     std::string upper = path;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string thousandHeaders;
+    for (int i = 0; i < 1000; ++i) {
+        thousandHeaders += "X-" + std::to_string(i) + ": y\r\n";
+    }
     struct Case {
         const char* what;
         std::string bytes;
@@ -113,6 +117,13 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
         {"a body", request("GET", path, "Content-Length: 5\r\n") + "hello", 413},
         {"9 KB of headers", request("GET", path, "X-Filler: " + std::string(9 * 1024, 'x') + "\r\n"), 431},
         {"a second Host, foreign", request("GET", path, "Host: attacker.example\r\n"), 400},
+        {"HTTP/0.9", "GET " + path + "\r\n\r\n", 400},
+        {"a 100 KB URL", request("GET", path + "/" + std::string(100 * 1024, 'a')), 414},
+        {"30 KB of headers", request("GET", path, "X-Filler: " + std::string(30 * 1024, 'x') + "\r\n"), 431},
+        {"1,000 small headers", request("GET", path, thousandHeaders), 431},
+        {"HTTP/2.0", "GET " + path + " HTTP/2.0\r\nHost: " + authority + "\r\n\r\n", 505},
+        {"a folded Host", request("GET", path, " folded\r\n"), 400},
+        {"a Content-Length not a number", request("GET", path, "Content-Length: abc\r\n"), 400},
     };
     for (const Case& c : cases) {
         const std::string response = exchange(c.bytes);
