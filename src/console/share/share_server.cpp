@@ -201,7 +201,6 @@ void onLink(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotific
     static_cast<ShareServer::State*>(cls)->linkChanged(connection, code);
 }
 
-
 struct StreamCall {
     ShareServer::State* state;
     Viewer* viewer;
