@@ -87,8 +87,15 @@ int judgeHeaderLine(std::string_view line) {
     if (std::any_of(value.begin(), value.end(), [](char c) { return (c >= 0 && c < ' ' && c != '\t') || c == 127; })) {
         return 400;
     }
-    if (sameLetters(line.substr(0, colon), "Content-Length") && !isDigits(trimmed(value))) {
-        return 400;
+    if (sameLetters(line.substr(0, colon), "Content-Length")) {
+        const std::string_view length = trimmed(value);
+        if (!isDigits(length)) {
+            return 400;
+        }
+        // Beyond what the web server reads as a number; no body is taken.
+        if (length.size() - std::min(length.find_first_not_of('0'), length.size()) > 18) {
+            return 413;
+        }
     }
     return 200;
 }

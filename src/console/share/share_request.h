@@ -44,7 +44,8 @@ struct HeadVerdict {
 // Judges a head as HTTP/1.1 has it, strictly: one request line "METHOD
 // TARGET HTTP/1.x" (400 without a version, 505 for another version),
 // header lines "Name: value" ending in CR LF (400 for anything else, a
-// folded line or a Content-Length that is not a number), 414 for a
+// folded line or a Content-Length that is not a number; 413 for one of
+// more than 18 digits), 414 for a
 // request line and 431 for a head longer than MAX_HEADER_BYTES, 431 for
 // more than MAX_HEADER_LINES headers.
 HeadVerdict judgeHead(std::string_view bytes);

@@ -124,6 +124,8 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
         {"HTTP/2.0", "GET " + path + " HTTP/2.0\r\nHost: " + authority + "\r\n\r\n", 505},
         {"a folded Host", request("GET", path, " folded\r\n"), 400},
         {"a Content-Length not a number", request("GET", path, "Content-Length: abc\r\n"), 400},
+        {"a Content-Length of 23 digits", request("GET", path, "Content-Length: " + std::string(23, '9') + "\r\n"),
+         413},
     };
     for (const Case& c : cases) {
         const std::string response = exchange(c.bytes);
