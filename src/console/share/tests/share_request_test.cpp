@@ -122,6 +122,14 @@ TEST(ShareRequest, JudgesAHeadAsItComes) {
         if (c.status == 0 || c.status == 200) {
             EXPECT_EQ(verdict.target, c.target) << c.what;
         }
+        // The door judges the bytes as they come: a part already judged
+        // must be judged as the whole is.
+        for (std::size_t cut = 0; cut < c.bytes.size(); ++cut) {
+            const int part = judgeHead(std::string_view(c.bytes).substr(0, cut)).status;
+            if (part != 0) {
+                ASSERT_EQ(part, c.status) << c.what << ", its first " << cut << " bytes";
+            }
+        }
     }
 }
 
