@@ -4,7 +4,9 @@
 // The page's clock is the test's (page.clock), so a round takes no time.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, put, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { SOURCE, launch, put, readBoard, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
 
 let server;
 let browser;
@@ -119,6 +121,38 @@ test("a whole game with the keyboard: every screen, the bells, full screen, the 
   assert.equal(await page.evaluate(() => window.__wakeLocks.released), 1, "the wake lock is released at the end");
   assert.ok(server.requests.every((path) => !path.includes("://")), "only the page's own files");
   await context.close();
+});
+
+// The boards the game on Linux lays for these clocks and keys
+// (src/game/tests/boards_by_clock.txt, checked by the native game tests).
+const BOARD_CASES = readFileSync(join(SOURCE, "src/game/tests/boards_by_clock.txt"), "utf8")
+  .split("\n").filter((line) => line && !line.startsWith("#"))
+  .map((line) => {
+    const [time, key, ...faces] = line.split(" ");
+    return { time, key, faces: faces.join(" ") };
+  });
+
+test("the same boards as the Linux build for the same wall clock and title key", async () => {
+  for (const { time, key, faces } of BOARD_CASES) {
+    const [h, m, s, hh] = time.split(/[:.]/).map(Number);
+    const moment = Date.UTC(2026, 11, 21, h, m, s, hh * 10);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: "UTC" });
+    const page = await context.newPage();
+    // The clock stands still but for the get-ready pause, as the headless
+    // clock of the native tests does.
+    await page.clock.install({ time: moment - 1000 });
+    await page.clock.pauseAt(moment);
+    await page.goto(server.url);
+    await waitForPicture(page, readPicture("screens/title"));
+    await page.keyboard.press(key);
+    await page.keyboard.press("1");
+    await page.keyboard.type("ab");
+    await page.keyboard.press("Enter");
+    await page.clock.runFor(2000);
+    await page.waitForTimeout(200);
+    assert.equal(await readBoard(page), faces, `${time} ${key}`);
+    await context.close();
+  }
 });
 
 test("touch: taps for any key, initials and points through the device's keyboard, the line in sight", async () => {

@@ -143,6 +143,69 @@ const PALETTE = [[0, 0, 0], [0, 0, 42], [0, 42, 0], [0, 42, 42], [42, 0, 0], [42
   .map(([r, g, b]) => (Math.floor(r * 255 / 63) << 16) | (Math.floor(g * 255 / 63) << 8) | Math.floor(b * 255 / 63));
 const GLYPHS = fontGlyphs();
 
+// Runs in the page: the characters of the given cells of a 40-column
+// screen, each read from the canvas pixels that lie wholly inside its dots
+// and found among the font's glyphs (null where none matches); a dot is
+// lit where it shows `lit`; only the `candidates` codes are tried. A glyph
+// line that no canvas row shows alone is left out of the match.
+function readCells({ cells, glyphs, lit, candidates }) {
+  const canvas = document.getElementById("screen");
+  const W = canvas.width, H = canvas.height;
+  const pixels = canvas.getContext("2d").getImageData(0, 0, W, H).data;
+  let w = W, h = Math.floor(W * 3 / 4);
+  if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
+  const ax = Math.floor((W - w) / 2), ay = Math.floor((H - h) / 2);
+  // A canvas pixel along an axis wholly inside image pixel `at`.
+  const inside = (at, source, target) => {
+    for (let i = Math.floor(at * target / source); i <= Math.ceil((at + 1) * target / source); ++i) {
+      if (Math.floor(i * source / target) === at && Math.floor((i * source + source - 1) / target) === at) return i;
+    }
+    return -1;
+  };
+  const rgb = (px, py) => (pixels[(py * W + px) * 4] << 16) | (pixels[(py * W + px) * 4 + 1] << 8) | pixels[(py * W + px) * 4 + 2];
+  return cells.map(([row, column]) => {
+    const rows = [];
+    for (let line = 0; line < 16; ++line) {
+      const y = inside((row - 1) * 16 + line, 400, h);
+      if (y < 0) {
+        rows.push(null);
+        continue;
+      }
+      const py = ay + y;
+      let bits = 0;
+      for (let dot = 0; dot < 8; ++dot) {
+        const x = (column - 1) * 18 + dot * 2;
+        let px = inside(x, 720, w);
+        if (px < 0) px = inside(x + 1, 720, w);
+        if (rgb(ax + px, py) === lit) bits |= 0x80 >> dot;
+      }
+      rows.push(bits);
+    }
+    for (const code of candidates) {
+      if (rows.every((bits, line) => bits === null || glyphs[code * 16 + line] === bits)) return code;
+    }
+    return null;
+  });
+}
+
+// The faces of the board on the play screen, cell 1 to 16 row by row.
+export async function readBoard(page) {
+  const cells = [];
+  for (let cell = 0; cell < 16; ++cell) {
+    const row = 4 + 4 * Math.floor(cell / 4), column = 5 + 6 * (cell % 4);
+    cells.push([row, column], [row, column + 1]);
+  }
+  // The faces are letters: "Qu" and the capitals.
+  const letters = [..."ABCDEFGHIJKLMNOPQRSTUVWXYZu"].map((ch) => ch.charCodeAt(0));
+  const codes = await page.evaluate(readCells, { cells, glyphs: GLYPHS, lit: PALETTE[0], candidates: letters });
+  const faces = [];
+  for (let i = 0; i < codes.length; i += 2) {
+    const face = codes[i] === null ? "?" : CP437[codes[i]];
+    faces.push(face === "Q" && codes[i + 1] !== null && CP437[codes[i + 1]] === "u" ? "Qu" : face);
+  }
+  return faces.join(" ");
+}
+
 // Waits until the canvas shows `picture` (the cursor at `cursor`, if any);
 // throws with the last difference when it does not within `limit` ms.
 export async function waitForPicture(page, picture, cursor = null, limit = 20000) {
