@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -328,6 +330,33 @@ TEST_F(LineEntry, BreakKeyEndsTheProgramAtTheCursor) {
     EXPECT_EQ(row(1), "Name? ab*Break*");
     EXPECT_EQ(row(2), "Hit any key to return to system");
     EXPECT_EQ(platform.keysPending(), 0u);
+}
+
+// Notes what kind of line each wait shows.
+class LineKindPlatform : public HeadlessPlatform {
+public:
+    void wait(const View& view, std::optional<Instant> deadline, std::vector<std::string>& keys) override {
+        kinds.push_back(view.line);
+        HeadlessPlatform::wait(view, deadline, keys);
+    }
+    std::vector<LineKind> kinds;
+};
+
+// A front end with a keyboard on the screen brings up letters for a text
+// and digits for a number, and none outside line entry.
+TEST(LineKind, EachEntrySaysWhatItReads) {
+    LineKindPlatform platform;
+    Console console(platform);
+    platform.type("ab\r");
+    console.readLine("NAME");
+    EXPECT_EQ(platform.kinds.back(), LineKind::text);
+    platform.type("12\r");
+    console.readNumber("POINTS");
+    EXPECT_EQ(platform.kinds.back(), LineKind::number);
+    platform.kinds.clear();
+    console.pause(std::chrono::milliseconds(10));
+    ASSERT_FALSE(platform.kinds.empty());
+    EXPECT_EQ(platform.kinds.back(), LineKind::none);
 }
 
 }  // namespace
