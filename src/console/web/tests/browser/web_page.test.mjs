@@ -87,6 +87,11 @@ async function enterScores(page, initials, entries) {
 
 test("a whole game with the keyboard: every screen, the bells, full screen, the ending", async () => {
   const { context, page } = await openPage();
+  const requests = [];
+  const errors = [];
+  page.on("request", (request) => requests.push(request.url()));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(server.url);
   await waitForPicture(page, readPicture("screens/title"));
   await page.keyboard.press("a");
@@ -119,7 +124,9 @@ test("a whole game with the keyboard: every screen, the bells, full screen, the 
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
   assert.equal(await page.evaluate(() => window.__wakeLocks.released), 1, "the wake lock is released at the end");
-  assert.ok(server.requests.every((path) => !path.includes("://")), "only the page's own files");
+  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
+  assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
+  assert.deepEqual(await context.cookies(), [], "no cookies");
   await context.close();
 });
 
@@ -148,9 +155,14 @@ test("the same boards as the Linux build for the same wall clock and title key",
     await page.keyboard.press("1");
     await page.keyboard.type("ab");
     await page.keyboard.press("Enter");
-    await page.clock.runFor(2000);
-    await page.waitForTimeout(200);
-    assert.equal(await readBoard(page), faces, `${time} ${key}`);
+    // The pause's timer may be due a millisecond late: in the same hundredth.
+    await page.clock.runFor(2005);
+    let board = await readBoard(page);
+    for (let tries = 0; board.includes("?") && tries < 100; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 100));  // the play screen still to come
+      board = await readBoard(page);
+    }
+    assert.equal(board, faces, `${time} ${key}`);
     await context.close();
   }
 });
