@@ -1,8 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,22 +64,5 @@ inline PlayerRoster rosterOf(const std::vector<std::pair<std::string, float>>& p
     }
     return roster;
 }
-
-// Runs each test in a scratch working directory with umask 022, so the
-// score file's mode is known; the old umask comes back afterwards.
-class InScratchDirectoryWithUmask : public InScratchDirectory {
-protected:
-    void SetUp() override {
-        InScratchDirectory::SetUp();
-        previousMask_ = ::umask(022);
-    }
-    void TearDown() override {
-        ::umask(previousMask_);
-        InScratchDirectory::TearDown();
-    }
-
-private:
-    mode_t previousMask_ = 0;
-};
 
 }  // namespace lexumo::testing
