@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "players/roster.h"
+#include "records/roster.h"
 
 namespace lexumo {
 

@@ -6,7 +6,7 @@
 #include "board/play_screen.h"
 #include "console/headless.h"
 #include "console/testing/picture.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 namespace {

@@ -13,7 +13,7 @@
 #include "console/testing/files.h"
 #include "console/testing/scratch_directory.h"
 #include "console/testing/screen_text.h"
-#include "players/roster.h"
+#include "records/roster.h"
 
 namespace lexumo::testing {
 

@@ -5,8 +5,8 @@
 
 #include "console/testing/keys.h"
 #include "console/testing/picture.h"
+#include "records/block_art.h"
 #include "screen_rig.h"
-#include "screens/block_art.h"
 #include "screens/title_screen.h"
 
 namespace lexumo {
