@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "board/play_screen.h"
-#include "console/headless.h"
 #include "console/testing/picture.h"
+#include "console/testing/rig.h"
 #include "records/block_art.h"
 
 namespace lexumo {
 namespace {
 
 // Row text padded with blanks to the 40 visible columns.
-std::string row(const std::string& text) {
+std::string paddedRow(const std::string& text) {
     int shown = 0;
     for (unsigned char ch : text) shown += (ch & 0xC0) != 0x80;
     return text + std::string(static_cast<std::size_t>(NARROW_COLUMNS - shown), ' ');
@@ -39,9 +39,9 @@ Board boardOf(const std::vector<std::string>& texts) {
 }
 
 // The console as the get-ready screen leaves it: 40 columns, blue on green.
-class PlayScreenTest : public ::testing::Test {
+class PlayScreenTest : public testing::OnHeadlessConsole {
 protected:
-    PlayScreenTest() : console(platform) {
+    PlayScreenTest() {
         buildBlockArt(art);
         console.setTextWidth(NARROW_COLUMNS);
         console.setColors(1, 2);
@@ -52,8 +52,6 @@ protected:
         roster.slot(roster.count).total = total;
     }
 
-    HeadlessPlatform platform;
-    Console console;
     BlockArt art;
     PlayerRoster roster;
 };
@@ -97,18 +95,18 @@ TEST_F(PlayScreenTest, SevenPlayersAndAQuBoard) {
 TEST_F(PlayScreenTest, ATotalTooWideForThePanelGoesToTheNextRow) {
     addPlayer("ABC", -12345.5f);
     drawPlayScreen(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), roster, art);
-    EXPECT_EQ(rowPicture(console.screen(), 6), row(RULE + " ABC ="));
-    EXPECT_EQ(rowPicture(console.screen(), 7), row("-12345.5     ▒     ▒     ▒"));
+    EXPECT_EQ(rowPicture(console.screen(), 6), paddedRow(RULE + " ABC ="));
+    EXPECT_EQ(rowPicture(console.screen(), 7), paddedRow("-12345.5     ▒     ▒     ▒"));
 }
 
 TEST_F(PlayScreenTest, DrawBoardPutsTheGridAtTheRowItIsGiven) {
     console.clearScreen();
     console.setColors(15, 2);
     drawBoard(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), art, 1);
-    EXPECT_EQ(rowPicture(console.screen(), 1), row(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 3), row(" ▒  E  ▒  E  ▒  E  ▒  E  ▒"));
-    EXPECT_EQ(rowPicture(console.screen(), 17), row(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 18), row(""));
+    EXPECT_EQ(rowPicture(console.screen(), 1), paddedRow(RULE));
+    EXPECT_EQ(rowPicture(console.screen(), 3), paddedRow(" ▒  E  ▒  E  ▒  E  ▒  E  ▒"));
+    EXPECT_EQ(rowPicture(console.screen(), 17), paddedRow(RULE));
+    EXPECT_EQ(rowPicture(console.screen(), 18), paddedRow(""));
     EXPECT_EQ(console.screen().at(1, 2).fg, 15);
 }
 

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/testing/files.h"
+#include "console/testing/rig.h"
 #include "console/testing/scratch_directory.h"
 #include "console/testing/screen_text.h"
 #include "records/roster.h"
 
 namespace lexumo::testing {
-
-// A console on the headless twin.
-struct Rig {
-    HeadlessPlatform platform;
-    Console console{platform};
-};
 
 // `text` followed by blanks up to `width`.
 inline std::string padded(std::string text, int width) {
