@@ -11,13 +11,6 @@
 namespace lexumo {
 namespace {
 
-// Row text padded with blanks to the 40 visible columns.
-std::string paddedRow(const std::string& text) {
-    int shown = 0;
-    for (unsigned char ch : text) shown += (ch & 0xC0) != 0x80;
-    return text + std::string(static_cast<std::size_t>(NARROW_COLUMNS - shown), ' ');
-}
-
 // The play screen with `letters` in the grid and the panel's `lines`, each
 // a player's initials and total as the panel shows them ("ABC = 120").
 testing::Picture playPicture(const std::vector<std::string>& letters, const std::vector<std::string>& lines) {
@@ -95,18 +88,18 @@ TEST_F(PlayScreenTest, SevenPlayersAndAQuBoard) {
 TEST_F(PlayScreenTest, ATotalTooWideForThePanelGoesToTheNextRow) {
     addPlayer("ABC", -12345.5f);
     drawPlayScreen(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), roster, art);
-    EXPECT_EQ(rowPicture(console.screen(), 6), paddedRow(RULE + " ABC ="));
-    EXPECT_EQ(rowPicture(console.screen(), 7), paddedRow("-12345.5     ▒     ▒     ▒"));
+    EXPECT_EQ(row(6), RULE + " ABC =");
+    EXPECT_EQ(row(7), "-12345.5     ▒     ▒     ▒");
 }
 
 TEST_F(PlayScreenTest, DrawBoardPutsTheGridAtTheRowItIsGiven) {
     console.clearScreen();
     console.setColors(15, 2);
     drawBoard(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), art, 1);
-    EXPECT_EQ(rowPicture(console.screen(), 1), paddedRow(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 3), paddedRow(" ▒  E  ▒  E  ▒  E  ▒  E  ▒"));
-    EXPECT_EQ(rowPicture(console.screen(), 17), paddedRow(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 18), paddedRow(""));
+    EXPECT_EQ(row(1), RULE);
+    EXPECT_EQ(row(3), " ▒  E  ▒  E  ▒  E  ▒  E  ▒");
+    EXPECT_EQ(row(17), RULE);
+    EXPECT_EQ(row(18), "");
     EXPECT_EQ(console.screen().at(1, 2).fg, 15);
 }
 
