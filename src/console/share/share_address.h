@@ -6,9 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "share_server.h"
-
 namespace lexumo {
+
+// The numeric address the share listens on (IPv4 or IPv6); port 0 takes
+// a free one.
+struct ShareAddress {
+    std::string ip;
+    std::uint16_t port = 0;
+};
 
 // What --share asked for: an address (none: the machine's own on the
 // local network) and a port (0: a free one).

@@ -7,23 +7,10 @@
 #include <string>
 
 #include "console/platform.h"
+#include "share_address.h"
+#include "share_look.h"
 
 namespace lexumo {
-
-// What the viewers' page draws with: the 8 x 16 glyph of every code page
-// 437 character (16 rows of 8 pixels, the high bit leftmost) and the
-// sixteen palette colours as 0xRRGGBB.
-struct ShareLook {
-    std::array<std::uint8_t, 256 * 16> glyphs{};
-    std::array<std::uint32_t, 16> palette{};
-};
-
-// The numeric address the share listens on (IPv4 or IPv6); port 0 takes
-// a free one.
-struct ShareAddress {
-    std::string ip;
-    std::uint16_t port = 0;
-};
 
 // How much the share lets its viewers take, and its pace. A stranger is a
 // connection that has not named the run's token: strangers never take the

@@ -29,6 +29,12 @@ EM_JS(void, page_keep, (int phase), { LexumoPage.keep(phase); });
 EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
+// Suspends the module until the page has stored the bytes; 0 when it has.
+EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        LexumoPage.store(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), wakeUp);
+    });
+});
 // Suspends the module until the page wakes it: a key, a new canvas size,
 // or `ms` passing (none when negative).
 EM_JS(void, page_sleep, (double ms), {
@@ -93,6 +99,12 @@ std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Ins
 }
 
 void WebPlatform::bell() { page_bell(); }
+
+FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {
+    if (page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) return {};
+    return {FileFault::diskFull, "the page's storage refused it (full, or none in this window)",
+            CodeLocation::current()};
+}
 
 // Redraws the cells whose look changed, one rectangle for each run of
 // changed cells in a row; all of it when the canvas, the width or the

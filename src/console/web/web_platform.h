@@ -34,6 +34,10 @@ public:
               std::vector<std::string>& keys) override;
     void show(const View& view) override;
     void bell() override;
+    // In the page's own storage, all or nothing; the bytes are offered for
+    // download first. Refused (full, or no storage in a private window),
+    // it is the disk that is full.
+    FileOutcome replaceFile(const std::string& name, std::string_view bytes) override;
 
     // A key from the page, as its name; false when it means nothing here.
     bool takeKey(std::string_view name, WebModifiers modifiers);

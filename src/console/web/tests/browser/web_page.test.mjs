@@ -85,7 +85,14 @@ async function enterScores(page, initials, entries) {
   }
 }
 
-test("a whole game with the keyboard: every screen, the bells, full screen, the ending", async () => {
+async function downloaded(page) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+  const chunks = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+  return Buffer.concat(chunks).toString("latin1");
+}
+
+test("a whole game with the keyboard: every screen, the bells, the standings, full screen, the ending", async () => {
   const { context, page } = await openPage();
   const requests = [];
   const errors = [];
@@ -116,6 +123,7 @@ test("a whole game with the keyboard: every screen, the bells, full screen, the 
   await playRound(page);
   await enterScores(page, ["X  ", "AB "], ["99999", "1"]);
   await waitForPicture(page, totals([["X  ", " 99999"], ["AB ", "-2"]]));
+  assert.equal(await downloaded(page), "\"X  \",99999\r\n\"AB \",-2\r\n");
 
   await page.keyboard.press("F11");
   await page.click("#full-screen");
@@ -123,6 +131,7 @@ test("a whole game with the keyboard: every screen, the bells, full screen, the 
 
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
+  assert.match(await page.textContent("#standings"), /X +99999\nAB +-2/);
   assert.equal(await page.evaluate(() => window.__wakeLocks.released), 1, "the wake lock is released at the end");
   assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
@@ -165,6 +174,54 @@ test("the same boards as the Linux build for the same wall clock and title key",
     assert.equal(board, faces, `${time} ${key}`);
     await context.close();
   }
+});
+
+test("after a reload the last standings are still offered", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await page.keyboard.press("1");
+  await page.keyboard.type("zz");
+  await page.keyboard.press("Enter");
+  await playRound(page);
+  await enterScores(page, ["ZZ "], ["12"]);
+  await waitForPicture(page, totals([["ZZ ", " 12"]]));
+  await page.reload();
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.waitForSelector("#download:not([hidden])");
+  assert.equal(await downloaded(page), "\"ZZ \",12\r\n");
+  await context.close();
+});
+
+test("storage refused: the game's disk report, the standings offered for download first", async () => {
+  const { context, page } = await openPage();
+  const warnings = [];
+  page.on("console", (message) => warnings.push(message.text()));
+  await page.addInitScript(() => {
+    indexedDB.open = () => {
+      const request = {};
+      setTimeout(() => { request.error = new DOMException("refused", "InvalidStateError"); request.onerror?.(); });
+      return request;
+    };
+  });
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await page.keyboard.press("1");
+  await page.keyboard.type("no");
+  await page.keyboard.press("Enter");
+  await playRound(page);
+  await enterScores(page, ["NO "], ["3"]);
+  await page.waitForFunction(() => !document.getElementById("download").hidden);
+  assert.equal(await downloaded(page), "\"NO \",3\r\n");
+  // The report's pause, then its key: the game ends as on a full disk.
+  await page.clock.runFor(1000);
+  await page.keyboard.press("Space");
+  await page.waitForSelector("#ending:not([hidden])");
+  assert.match(await page.textContent("#status"), /status 1/);
+  assert.ok(warnings.some((text) => text.startsWith("lexumo91: Disk full")), warnings.join("\n"));
+  await context.close();
 });
 
 test("touch: taps for any key, initials and points through the device's keyboard, the line in sight", async () => {
