@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/testing/command.h"
+#include "console/testing/described_terminal.h"
 #include "game_screens.h"
 #include "game_terminal.h"
 
@@ -72,30 +73,10 @@ TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
     expectHandedBack(waitForShellReport(*terminal), 0);
 }
 
-// A terminal described without `capability`, in a terminfo folder of its own.
-class DescribedTerminal {
-public:
-    DescribedTerminal(const std::string& name, const std::string& capabilities) {
-        const std::filesystem::path source = folder_.path() / "entry.src";
-        std::ofstream(source) << name << "|terminal for the tests,\n\t" << capabilities << "\n";
-        compiled_ = testing::runCommand({"tic", "-x", "-o", folder_.path().string(), source.string()});
-    }
-
-    // Why it could not be made, or "".
-    std::string problem() const {
-        return compiled_.status == 0 ? "" : "tic failed (Debian package ncurses-bin): " + compiled_.errors;
-    }
-    std::string folder() const { return folder_.path().string(); }
-
-private:
-    ScratchDirectory folder_;
-    testing::CommandResult compiled_;
-};
-
 // Refused at start, as an unknown terminal is: one line naming what the
 // terminal lacks, status 1, and the shell's screen untouched.
 TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
-    DescribedTerminal noClear("lexumo-no-clear", "cols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,");
+    testing::DescribedTerminal noClear("lexumo-no-clear", "cols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,");
     ASSERT_EQ(noClear.problem(), "");
     struct Case {
         std::vector<std::string> environment;
