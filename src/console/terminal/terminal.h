@@ -138,7 +138,7 @@ private:
     void draw(const View& view);
     bool drawChanges(const TermPicture& picture, int row, int left, int right);
     void handBack();
-    void placeCursor(const std::optional<TermPosition>& cursor);
+    void placeCursor(const TermPicture& picture);
     bool blinkOn(Instant at) const;
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -153,7 +153,8 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     std::vector<TermCell> shown_;                // what the terminal shows
-    std::optional<TermPosition> shownCursor_;
+    std::optional<TermPosition> shownCursor_;   // where the terminal's cursor was put
+    bool cursorShown_ = false;
     struct DrawnView {
         Screen screen;
         int cursorRow;

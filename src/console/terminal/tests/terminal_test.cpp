@@ -22,6 +22,7 @@
 #include "console/terminal/terminal.h"
 #include "console/terminal_picture.h"
 #include "console/testing/command.h"
+#include "console/testing/described_terminal.h"
 #include "console/testing/shell_report.h"
 #include "console/testing/tmux_session.h"
 #include "console/testing/wait.h"
@@ -61,10 +62,14 @@ protected:
         }
     }
 
-    // The demo on a terminal of type `type`, up once its title shows.
+    // The demo on a terminal of type `type`, up once its title shows; a
+    // `terminfo` folder holds a type of the tests' own.
     void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color",
-               const std::string& locale = "C.UTF-8") {
+               const std::string& locale = "C.UTF-8", const std::string& terminfo = "") {
         std::vector<std::string> command{"env", "TERM=" + type, "LC_ALL=" + locale};
+        if (!terminfo.empty()) {
+            command.push_back("TERMINFO=" + terminfo);
+        }
         const std::vector<std::string> shell = testing::reportingShell(".", {demoPath()});
         command.insert(command.end(), shell.begin(), shell.end());
         session = std::make_unique<TmuxSession>(columns, rows, command);
@@ -117,6 +122,45 @@ TEST_F(RealTerminal, DrawsLineGlyphsFromTheLineDrawingSetWithoutUtf8) {
     EXPECT_NE(shown.find("\x0e" "x\x0f   X   \x0e" "x\x0f"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\x0e" "mqqqj\x0f"), std::string::npos) << shown;
     EXPECT_TRUE(session->row(8).starts_with("  ? ? ")) << session->row(8);  // é is not in this locale
+}
+
+// A VT100 shifts to the line-drawing set only once told which set that is
+// (its enacs); until then the glyphs show as the set's letters.
+TEST_F(RealTerminal, DrawsLineGlyphsOnAVt100) {
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "vt100", "C"));
+    const std::string shown = session->captureEscaped();
+    EXPECT_NE(shown.find("\x0e" "aaaaaa00\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "lqqqqqqqk\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "mqqqj\x0f"), std::string::npos) << shown;
+}
+
+// Where the terminal cannot hide its cursor (a VT100), it must stand at the
+// console's cursor, not where the last glyph was written; on every terminal
+// it is put there at each wait.
+TEST_F(RealTerminal, LeavesTheCursorAtTheConsoleCursorAtEveryWait) {
+    for (const char* type : {"vt100", "tmux-256color"}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(start(80, 25, type, "C"));
+        const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
+        EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
+        expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
+        EXPECT_EQ(place(), "18 19");
+        session->resize(120, 40);
+        ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
+        EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
+    }
+}
+
+// With `am` and no `xenl` a glyph in the last cell scrolls the screen, so
+// that cell is never written.
+TEST_F(RealTerminal, LeavesTheLastCellAloneWhereWritingItWouldScroll) {
+    const testing::DescribedTerminal scrolling("lexumo-scrolls", "xenl@, use=tmux-256color,");
+    ASSERT_EQ(scrolling.problem(), "");
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "lexumo-scrolls", "C.UTF-8", scrolling.folder()));
+    const SeenScreen rows = session->screen();
+    EXPECT_EQ(rows.at(24, 78).bg, indexed("48", VGA_IN_256_COLOURS[0]));
+    EXPECT_EQ(rows.at(24, 79).bg, "");
+    EXPECT_TRUE(session->row(0).starts_with(doubled("        LEXUMO 91"))) << session->capture();
 }
 
 TEST_F(RealTerminal, ShowsThePaletteAsCloseVgaColoursIn256Colours) {
@@ -197,6 +241,16 @@ TEST_F(RealTerminal, MapsEightyColumnsOneToOne) {
     ASSERT_TRUE(session->waitForText("80 COLUMNS"));
     EXPECT_TRUE(session->row(0).starts_with("80 COLUMNS "));
     EXPECT_EQ(session->screen().text(2, 1, 7), "░▒▓█╔═╗");
+}
+
+// A lone Escape becomes the Escape key once no byte follows it in time,
+// also when nothing else would wake the program (no blinking cell).
+TEST_F(RealTerminal, TakesALoneEscapeOnAScreenWithNothingBlinking) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->sendKeys({"w"});
+    ASSERT_TRUE(session->waitForText("80 COLUMNS"));
+    session->sendKeys({"Escape"});
+    EXPECT_TRUE(waitUntil([&] { return session->row(19).starts_with("KEY 27 "); })) << session->row(19);
 }
 
 TEST_F(RealTerminal, CentresTheScreenInTheBorderColour) {
