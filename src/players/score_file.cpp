@@ -36,15 +36,23 @@ constexpr int MAX_LINKS = 40;
 constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 // A step that failed: the message the players read, what the system said
-// (0 when it said nothing) and where it failed.
+// (0 when it said nothing), else the reason in the system's manner, and
+// where it failed.
 struct Failure {
     const char* message;
     int error;
     std::source_location where;
+    const char* reason = nullptr;
 };
 
 Failure failed(const char* message, int error, std::source_location where = std::source_location::current()) {
     return Failure{message, error, where};
+}
+
+// The system refuses nothing for a device or a pipe of that name; only a
+// file that is one may be replaced.
+Failure notAFile(std::source_location where = std::source_location::current()) {
+    return Failure{PATH_FILE_ACCESS_ERROR, 0, where, "Not a regular file"};
 }
 
 // What a refused open or create means to the players.
@@ -190,7 +198,7 @@ std::optional<Failure> openAndLockCurrent(Replacement& r) {
             return failed(PATH_FILE_ACCESS_ERROR, errno);
         }
         if (!S_ISREG(r.currentStatus.st_mode)) {
-            return failed(PATH_FILE_ACCESS_ERROR, 0);
+            return notAFile();
         }
         if (!lockWhole(fd)) {
             return failed(PERMISSION_DENIED, errno);
@@ -450,7 +458,8 @@ void discard(Replacement& r) {
 // What the system said about the failure, for the line left behind once
 // the terminal is handed back.
 std::string systemReason(const Failure& failure) {
-    return failure.error == 0 ? std::string{} : std::string(SCORE_FILE_NAME) + ": " + std::strerror(failure.error);
+    const char* reason = failure.error != 0 ? std::strerror(failure.error) : failure.reason;
+    return reason == nullptr ? std::string{} : std::string(SCORE_FILE_NAME) + ": " + reason;
 }
 
 }  // namespace

@@ -189,6 +189,14 @@ TEST_F(ScoreFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
     EXPECT_EQ(fs::status(SCORE_FILE_NAME).permissions(), fs::perms(0600));
 }
 
+// A device of that name is refused, and left as it is.
+TEST_F(ScoreFile, ADeviceOfThatNameIsRefusedWithTheReason) {
+    fs::create_symlink("/dev/full", SCORE_FILE_NAME);
+    EXPECT_TRUE(reported(writeReporting(NEXT), "Path/File access error", "Not a regular file"));
+    EXPECT_EQ(fs::read_symlink(SCORE_FILE_NAME), "/dev/full");
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{SCORE_FILE_NAME});
+}
+
 TEST_F(ScoreFile, ADirectoryOfThatNameIsRefused) {
     fs::create_directory(SCORE_FILE_NAME);
     std::ofstream(fs::path(SCORE_FILE_NAME) / "inside") << "kept";
