@@ -112,7 +112,7 @@ TerminalPlatform::TerminalPlatform() {
     }
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    signals_.emplace();
+    signals_.emplace(TERMINAL_SIGNALS);
     session_.emplace();
     setUpColours();
     setUpGlyphs();
