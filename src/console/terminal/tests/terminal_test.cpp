@@ -2,18 +2,12 @@
 // what the terminal shows, colours as SGR parameters.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +17,7 @@
 #include "console/terminal_picture.h"
 #include "console/testing/command.h"
 #include "console/testing/described_terminal.h"
+#include "console/testing/pty/pty_program.h"
 #include "console/testing/shell_report.h"
 #include "console/testing/tmux_session.h"
 #include "console/testing/wait.h"
@@ -316,80 +311,42 @@ TEST(NoTerminal, RefusesToRunInOneLineWithAFailingStatus) {
 // its first picture is coming.
 class PseudoTerminalDemo {
 public:
-    PseudoTerminalDemo() {
-        winsize size{25, 80, 0, 0};
-        if (openpty(&controller_, &device_, nullptr, nullptr, &size) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
-        const std::string program = demoPath();
-        child_ = fork();
-        if (child_ == 0) {
-            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-                dup2(device_, stream);
-            }
-            close(controller_);
-            close(device_);
-            char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-            char* const environment[] = {const_cast<char*>("TERM=tmux-256color"),
-                                         const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
-            execve(program.c_str(), arguments, environment);
-            _exit(127);
-        }
-        close(device_);
+    PseudoTerminalDemo()
+        : program_(setup()) {
         readUntil([](const std::string& shown) { return shown.find("░") != std::string::npos; });
-    }
-
-    ~PseudoTerminalDemo() {
-        if (controller_ >= 0) {
-            close(controller_);
-        }
-        if (child_ > 0) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-        }
     }
 
     // Reads what the program writes until `enough` holds for all of it;
     // false when the program stops writing first or takes too long.
     bool readUntil(const std::function<bool(const std::string&)>& enough) {
-        char bytes[4096];
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!enough(shown_)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            pollfd output{controller_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+            if (!program_.read(end - std::chrono::steady_clock::now(), shown_)) {
                 return false;
             }
-            const ssize_t count = read(controller_, bytes, sizeof bytes);
-            if (count <= 0) {
-                return false;
-            }
-            shown_.append(bytes, static_cast<std::size_t>(count));
         }
         return true;
     }
 
-    void type(const std::string& keys) const {
-        ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
+    void type(const std::string& keys) const { program_.type(keys); }
 
     // Closes the terminal, as a closed window does, and gives the status.
     int closeAndWait() {
-        close(controller_);
-        controller_ = -1;
-        int status = 0;
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        program_.closeTerminal();
+        return program_.reap().status;
     }
 
     const std::string& shown() const { return shown_; }
 
 private:
-    int controller_ = -1;
-    int device_ = -1;
-    pid_t child_ = -1;
+    static testing::PtySetup setup() {
+        testing::PtySetup setup;
+        setup.argv = {demoPath()};
+        setup.environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8", "LINES", "COLUMNS"};
+        return setup;
+    }
+
+    testing::PtyProgram program_;
     std::string shown_;
 };
 
