@@ -101,6 +101,22 @@ TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
     }
 }
 
+// A VT100 in the C locale: the title's art from the line-drawing set, not
+// as its letters, and the cursor, which a VT100 cannot hide, where the game
+// put it (row 24, column 29), not where the last glyph was written.
+TEST_F(TerminalKinds, OnAVt100TheTitleDrawsItsArtWithTheCursorWhereTheGamePutIt) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=vt100", "LC_ALL=C"}, false});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO START GAME")));
+    const std::string frame = "\x0e" + std::string(56, 'a') + "\x0f";
+    EXPECT_TRUE(waitUntil([&] { return terminal->captureEscaped().find(frame) != std::string::npos; }))
+        << terminal->captureEscaped();
+    EXPECT_TRUE(waitUntil([&] { return terminal->display("#{cursor_x} #{cursor_y}") == "56 23"; }))
+        << terminal->display("#{cursor_x} #{cursor_y}");
+    terminal->type("q");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+}
+
 // How the game is stopped.
 enum class Stop { CtrlZ, Sigtstp, Sigstop };
 
