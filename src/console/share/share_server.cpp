@@ -44,7 +44,7 @@ struct Link {
 struct Viewer {
     MHD_Connection* connection;
     std::string address;
-    Screen shown{};
+    ShareSnapshot shown{};
     bool hasShown = false;
     std::uint64_t sentSerial = 0;
     Instant lastFrame{};
@@ -368,8 +368,8 @@ std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
         viewer.lastFrame = now;
         viewer.lastWrite = now;
         lock.unlock();
-        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr);
-        viewer.shown = snapshot->screen;  // only MHD's thread reads it
+        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
+        viewer.shown = *snapshot;  // only MHD's thread reads it
         viewer.hasShown = true;
         return event;
     }
