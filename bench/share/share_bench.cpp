@@ -143,7 +143,9 @@ void report(const Phase& phase, int viewers, long long bytesPerViewer) {
     std::printf("%s: %.0f s, %zu changes, %d viewers\n", phase.name, phase.seconds, phase.publishMicros.size(),
                 viewers);
     if (viewers > 0) {
-        std::printf("  bytes per viewer per second: %.0f\n", static_cast<double>(bytesPerViewer) / phase.seconds);
+        std::printf("  bytes per viewer per second: %.0f (%.0f a minute)\n",
+                    static_cast<double>(bytesPerViewer) / phase.seconds,
+                    60.0 * static_cast<double>(bytesPerViewer) / phase.seconds);
         std::printf("  server CPU per viewer: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds / viewers);
     } else {
         std::printf("  server CPU: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds);
@@ -153,12 +155,26 @@ void report(const Phase& phase, int viewers, long long bytesPerViewer) {
                 percentiles(phase.latenessMicros).c_str());
 }
 
+// A round's description as the play screen gives it: sixteen faces, two
+// players, the clock.
+lexumo::ScreenDescription roundDescription(Steady::time_point start) {
+    lexumo::ScreenDescription meaning;
+    meaning.kind = lexumo::ScreenKind::Round;
+    meaning.round = 1;
+    meaning.faces = {"P", "H", "N", "S", "Qu", "E", "L", "R", "W", "G", "U", "I", "A", "O", "C", "T"};
+    meaning.players = {{"ABC", 120.0f}, {"DE ", 37.5f}};
+    meaning.clock = lexumo::DescribedClock{0, start, std::chrono::microseconds(5986878)};
+    return meaning;
+}
+
 // The game's thread: wakes at every system tick (18.2 a second), timing how
 // late it wakes, and publishes a change every `changeSeconds`, timing the
-// publish.
-Phase run(lexumo::ShareServer& server, const char* name, double seconds, double changeSeconds, bool wholeScreen) {
+// publish; a round's star changes the description too when `described`.
+Phase run(lexumo::ShareServer& server, const char* name, double seconds, double changeSeconds, bool wholeScreen,
+          bool described = false) {
     Phase phase{name, seconds, 0, {}, {}};
     lexumo::Screen screen = playLikeScreen();
+    lexumo::ScreenDescription meaning = roundDescription(Steady::now());
     const double cpuBefore = cpuSeconds();
     const auto start = Steady::now();
     const auto tick = std::chrono::duration<double>(1 / 18.2065);
@@ -178,9 +194,10 @@ Phase run(lexumo::ShareServer& server, const char* name, double seconds, double 
             }
         } else {
             screen.at(21, 36 - changes % 30).ch = '*';
+            meaning.clock->stars = changes % 30;
         }
         const auto before = Steady::now();
-        server.publish(lexumo::View{screen, 1, 1, false});
+        server.publish(lexumo::View{screen, 1, 1, false, described ? &meaning : nullptr});
         phase.publishMicros.push_back(std::chrono::duration<double, std::micro>(Steady::now() - before).count());
     }
     phase.cpu = cpuSeconds() - cpuBefore;
@@ -219,7 +236,8 @@ int main(int argc, char** argv) {
 
     const Phase alone = run(server, "busy, nobody watching", busySeconds, 0.1, true);
     report(alone, 0, 0);
-    for (const bool busy : {false, true}) {
+    enum class Load { Round, DescribedRound, Busy };
+    for (const Load load : {Load::Round, Load::DescribedRound, Load::Busy}) {
         const long memoryBefore = residentKilobytes();
         int reportPipe[2];
         int readyPipe[2];
@@ -234,8 +252,11 @@ int main(int argc, char** argv) {
         const int viewers = server.viewerCount();
         std::printf("viewers connected: %d, server memory per viewer: %ld KB\n", viewers,
                     (residentKilobytes() - memoryBefore) / VIEWERS);
-        const Phase phase = busy ? run(server, "busy (whole screen, 10 changes a second)", busySeconds, 0.1, true)
-                                 : run(server, "round (a star every 6 s)", roundSeconds, 6, false);
+        const Phase phase =
+            load == Load::Busy  ? run(server, "busy (whole screen, 10 changes a second)", busySeconds, 0.1, true)
+            : load == Load::Round ? run(server, "round (a star every 6 s), the image alone", roundSeconds, 6, false)
+                                  : run(server, "round (a star every 6 s) with its description", roundSeconds, 6,
+                                        false, true);
         report(phase, viewers, average(stopViewers(child, reportPipe[0])));
         close(reportPipe[0]);
         close(reportPipe[1]);
