@@ -22,11 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/share/share_card.h"
+#include "console/share/share_frame.h"
 #include "console/share/share_server.h"
 
 namespace {
@@ -204,6 +206,33 @@ Phase run(lexumo::ShareServer& server, const char* name, double seconds, double 
     return phase;
 }
 
+// The bytes the description adds to the events of a round for a viewer who
+// follows it from the play screen to the last star, counted from the events
+// themselves: the frames of the round with and without it.
+void reportDescriptionBytes() {
+    const auto start = Steady::now();
+    lexumo::ShareSnapshot now{playLikeScreen(), 1, 1, false, 1, roundDescription(start)};
+    std::optional<lexumo::ShareSnapshot> shown;
+    long long with = 0;
+    long long without = 0;
+    for (int star = 0; star <= 29; ++star) {
+        now.screen.at(21, 35 - star).ch = '*';
+        now.description->clock->stars = star;
+        const auto sentAt = start + std::chrono::milliseconds(5987 * star + 50);
+        const lexumo::ShareSnapshot* before = shown ? &*shown : nullptr;
+        with += static_cast<long long>(lexumo::frameEvent(now, before, sentAt).size());
+        lexumo::ShareSnapshot bare = now;
+        bare.description.reset();
+        std::optional<lexumo::ShareSnapshot> bareShown = shown;
+        if (bareShown) bareShown->description.reset();
+        without += static_cast<long long>(lexumo::frameEvent(bare, bareShown ? &*bareShown : nullptr, sentAt).size());
+        shown = now;
+    }
+    std::printf("description in a round's events (play screen to the last star, 29 stars in 174 s): %lld bytes "
+                "(%lld bytes without it), %.0f bytes a minute\n",
+                with - without, without, static_cast<double>(with - without) * 60 / 174);
+}
+
 std::vector<long long> stopViewers(pid_t child, int reportPipe) {
     kill(child, SIGTERM);
     std::vector<long long> bytes(VIEWERS, 0);
@@ -226,6 +255,8 @@ int main(int argc, char** argv) {
     const std::string longest = "http://192.168.100.200:65535/S/abcdefghijklmnopqrstuvwxyz";
     std::printf("QR code of the longest default URL (%zu characters): version %d\n", longest.size(),
                 lexumo::qrCodeOf(longest).version);
+
+    reportDescriptionBytes();
 
     lexumo::ShareServer server(lexumo::ShareAddress{"127.0.0.1", 0}, lexumo::ShareLook{});
     const std::string url = server.url();
