@@ -166,10 +166,23 @@ constexpr std::string_view SCRIPT = R"JS(
     announce();
   }
 
+  // A tap on a view switches to the other. Pointer events rather than
+  // clicks: a screen reader that activates a cell of the board sends a
+  // click, and the view must stay; a scroll cancels the pointer.
+  function onTap(element, next) {
+    let from = null;
+    element.addEventListener("pointerdown", event => { from = [event.clientX, event.clientY]; });
+    element.addEventListener("pointercancel", () => { from = null; });
+    element.addEventListener("pointerup", event => {
+      if (from && Math.hypot(event.clientX - from[0], event.clientY - from[1]) < 10) choose(next);
+      from = null;
+    });
+  }
+
   document.addEventListener("screen-meaning", event => event.detail.forEach(take));
   switcher.addEventListener("click", () => choose(shownView() === "board" ? "image" : "board"));
-  canvas.addEventListener("click", () => choose("board"));
-  view.addEventListener("click", () => choose("image"));
+  onTap(canvas, "board");
+  onTap(view, "image");
   portrait.addEventListener("change", applyView);
   setInterval(tick, 250);
   applyView();

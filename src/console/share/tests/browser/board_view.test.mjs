@@ -129,6 +129,13 @@ async function switchesBothWays(page, what) {
   await page.tap("#screen");
   assert.equal(await viewShown(page), "board", what);
   assert.ok(await page.locator("#board-view").isVisible(), what);
+  await page.tap("#board-view", { position: { x: 10, y: 10 } });
+  assert.equal(await viewShown(page), "image", what);
+  await page.tap("#switch");
+  assert.equal(await viewShown(page), "board", what);
+  // A screen reader's activation is a click alone: the view stays.
+  await page.locator("#board-view").dispatchEvent("click");
+  assert.equal(await viewShown(page), "board", what);
 }
 
 let folder, browser;
