@@ -269,6 +269,9 @@ int main(int argc, char** argv) {
     report(alone, 0, 0);
     enum class Load { Round, DescribedRound, Busy };
     for (const Load load : {Load::Round, Load::DescribedRound, Load::Busy}) {
+        // Every phase's viewers start from the same image, so that the
+        // phases' bytes differ by their own changes alone.
+        server.publish(lexumo::View{playLikeScreen(), 1, 1, false});
         const long memoryBefore = residentKilobytes();
         int reportPipe[2];
         int readyPipe[2];
