@@ -173,6 +173,8 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   await phone.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await phone.locator("#lines p").allTextContents(),
                    ["LEXUMO", "91", "by", "Zelmot", "PRESS ANY KEY TO START GAME"]);
+  await large.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  assert.deepEqual(await outsideTheScreen(large), []);
   await switchesBothWays(phone, "title");
   // In landscape the image comes first, the board view on the button.
   const landscape = await (await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } })).newPage();
@@ -258,6 +260,9 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   assert.equal(totalsRow, "A B = 5");  // two terminal columns a cell
   assert.deepEqual(await phone.locator("#players li").allTextContents(), ["AB 5"]);
   await phone.screenshot({ path: "phone-totals.png" });
+  await kindShown(large, "totals");
+  assert.deepEqual(await outsideTheScreen(large), []);
+  assert.deepEqual(await lowContrast(large), []);
   await switchesBothWays(phone, "totals");
 
   const board4 = [0, 1, 2, 3].map(row => `Row ${row + 1}: ${board.slice(4 * row, 4 * row + 4).join(", ")}`);
