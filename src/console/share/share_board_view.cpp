@@ -83,7 +83,8 @@ constexpr std::string_view SCRIPT = R"JS(
     if (!meaning || meaning.kind !== "round" || !meaning.clock) return;
     const clock = meaning.clock;
     const left = ROUND_TICKS * clock.interval - elapsed(clock);
-    timeText.textContent = clockText(left);
+    const text = clockText(left);
+    if (timeText.textContent !== text) timeText.textContent = text;
     stars.forEach((star, i) => star.classList.toggle("on", i >= STARS - clock.stars));
     if (lastLeft !== null) {
       for (const [mark, text] of LEFT_MARKS) {
@@ -148,22 +149,23 @@ constexpr std::string_view SCRIPT = R"JS(
     }
   }
 
+  // A star touches the clock alone, so that the rest of the view (where a
+  // screen reader may stand) is left as it is.
   function take(part) {
     const now = performance.now();
     if (part.startsWith("d:")) {
       const next = JSON.parse(part.slice(2));
-      const sameRound = meaning && meaning.round === next.round && meaning.kind === next.kind;
-      if (!sameRound) lastLeft = null;
+      const sameScreen = meaning && meaning.round === next.round && meaning.kind === next.kind;
+      if (!sameScreen) lastLeft = null;
       meaning = next;
       if (meaning.clock) anchor = { elapsed: meaning.clock.elapsed, at: now };
+      show();
+      announce();
     } else if (part.startsWith("s:") && meaning && meaning.clock) {
       meaning.clock.stars = Number(part.slice(2));
       anchor = { elapsed: meaning.clock.stars * meaning.clock.interval, at: now };
-    } else {
-      return;
+      tick();
     }
-    show();
-    announce();
   }
 
   // A tap on a view switches to the other. Pointer events rather than

@@ -219,6 +219,9 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
 
   // The time left counts down with the stars, and a reconnect in the middle
   // of the round repeats nothing.
+  // A star changes the clock alone: the rest of the view, where a screen
+  // reader may stand, stays the same elements.
+  await phone.evaluate(() => { document.querySelector("#players li").dataset.kept = "yes"; });
   const samples = [];
   for (let i = 0; i < 8; ++i) {
     const stars = terminalStars();
@@ -231,6 +234,7 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
     assert.ok(leftSeconds <= 30 * TICK_S - shownStars * TICK_S + 1 && leftSeconds >= 30 * TICK_S - (shownStars + 1) * TICK_S - 1,
               JSON.stringify(samples));
     if (i === 3) {
+      assert.equal(await phone.locator("#players li").first().getAttribute("data-kept"), "yes");
       await context.setOffline(true);
       await phone.waitForFunction(() => document.getElementById("state").textContent === "reconnecting", null, { timeout: 10000 });
       await context.setOffline(false);
