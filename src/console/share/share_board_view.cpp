@@ -168,14 +168,16 @@ constexpr std::string_view SCRIPT = R"JS(
     }
   }
 
-  // A tap on a view switches to the other. Pointer events rather than
-  // clicks: a screen reader that activates a cell of the board sends a
-  // click, and the view must stay; a scroll cancels the pointer.
+  // A tap on a view switches to the other: a click that a finger (or a
+  // mouse) began there. A screen reader that activates a cell of the board
+  // sends a click alone, and the view stays; a scroll cancels the pointer.
+  // The switch comes with the click, the last event of the tap, so that
+  // no click lands on what the other view has in that place.
   function onTap(element, next) {
     let from = null;
     element.addEventListener("pointerdown", event => { from = [event.clientX, event.clientY]; });
     element.addEventListener("pointercancel", () => { from = null; });
-    element.addEventListener("pointerup", event => {
+    element.addEventListener("click", event => {
       if (from && Math.hypot(event.clientX - from[0], event.clientY - from[1]) < 10) choose(next);
       from = null;
     });
@@ -192,17 +194,22 @@ constexpr std::string_view SCRIPT = R"JS(
 )JS";
 
 // Sizes in rem follow the phone's text size; the tiles also keep within
-// the width. Every text is at least 7:1 against what is behind it.
+// the width (and in landscape the height). Every text is at least 7:1
+// against what is behind it. Over the image the switch keeps to a corner
+// of the margin; under the board view it follows the view, covering
+// nothing. Taps are taps at once, never the first half of a double-tap
+// zoom.
 constexpr std::string_view STYLE = R"CSS(
 #board-view { display: none; box-sizing: border-box; width: 100%; max-width: 40rem; margin: 0 auto;
-  padding: 0.5rem 0.75rem 4.5rem; color: #fff; background: #000;
+  padding: 0.5rem 0.75rem; color: #fff; background: #000;
   font: bold 1.25rem/1.3 system-ui, sans-serif; overflow-wrap: anywhere; }
 body[data-view="board"] #board-view { display: block; }
+#screen, #board-view, #switch { touch-action: manipulation; }
 body[data-view="board"] #screen { display: none; }
 #board-view [hidden] { display: none; }
 #heading { margin: 0 0 0.25rem; font-size: 1.75rem; text-align: center; color: #ff5; }
 #board { width: 100%; max-width: 28rem; margin: 0 auto; table-layout: fixed; border-spacing: 0.4rem; }
-#board td { height: min(21vw, 6rem); padding: 0; border-radius: 0.5rem; background: #fffbe6; color: #000;
+#board td { height: min(21vw, 6rem, 18vh); padding: 0; border-radius: 0.5rem; background: #fffbe6; color: #000;
   text-align: center; font-size: min(2.75rem, 14vw); line-height: 1; }
 #clock p { margin: 0.25rem 0; text-align: center; }
 #time { font-size: 2.5rem; }
@@ -215,10 +222,11 @@ body[data-view="board"] #screen { display: none; }
 #players li { display: flex; flex-wrap: wrap; justify-content: space-between; gap: 0 1rem;
   border-bottom: 0.0625rem solid #555; }
 #players .initials { color: #5f5; white-space: pre; }
-#lines p { margin: 0.25rem 0; text-align: center; }
+#lines p { margin: 0.25rem 0; font-size: 1.125rem; text-align: center; }
 #prompt { margin: 0.5rem 0 0; color: #5ff; text-align: center; white-space: pre-line; }
 #switch { position: fixed; right: 0.5rem; bottom: 0.5rem; padding: 0.5rem 0.75rem; border: 0.125rem solid #fff;
   border-radius: 0.5rem; background: #000; color: #fff; font: bold 1rem system-ui, sans-serif; }
+body[data-view="board"] #switch { position: static; margin: 0.5rem auto 1rem; }
 #announcer { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);
   white-space: nowrap; }
 )CSS";

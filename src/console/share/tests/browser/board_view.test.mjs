@@ -74,7 +74,10 @@ const kindShown = (page, kind) =>
   page.waitForFunction(k => document.getElementById("board-view").dataset.kind === k, kind, { timeout: 10000 });
 const announced = page => page.locator("#announcer p").allTextContents();
 
-// Every element of the board view and the switch lies inside the viewport.
+// The elements of the board view and the switch that reach beyond the
+// sides of the viewport (the page may grow downwards, never sideways), and
+// the board's cells and the time left when they are not all on the screen
+// without scrolling.
 async function outsideTheScreen(page) {
   return page.evaluate(() => {
     const { innerWidth: width, innerHeight: height } = window;
@@ -82,10 +85,12 @@ async function outsideTheScreen(page) {
     for (const element of [document.getElementById("switch"), ...document.querySelectorAll("#board-view *")]) {
       const box = element.getBoundingClientRect();
       if (box.width === 0 && box.height === 0) continue;
-      if (box.left < 0 || box.top < 0 || box.right > width + 0.5 || box.bottom > height + 0.5) {
+      const mustShow = element.matches("#board td, #time");
+      if (box.left < 0 || box.right > width + 0.5 || (mustShow && (box.top < 0 || box.bottom > height + 0.5))) {
         out.push(`${element.tagName}#${element.id}.${element.className} ${JSON.stringify(box)}`);
       }
     }
+    if (document.documentElement.scrollWidth > width) out.push(`page ${document.documentElement.scrollWidth} wide`);
     return out;
   });
 }
