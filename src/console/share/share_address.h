@@ -29,6 +29,12 @@ enum class AddressKind {
     Unspecified,  // every interface: never listened on
 };
 
+// `ip` as a browser writes it in a URL and its Host header: IPv4 in
+// dotted decimal, IPv6 in lower-case hex with the first longest run of two
+// or more zero groups as "::" and never a dotted IPv4 tail; nothing for a
+// text that is not a numeric address.
+std::optional<std::string> urlAddress(const std::string& ip);
+
 // The kind of a numeric address; nothing for a text that is not one.
 std::optional<AddressKind> addressKind(const std::string& ip);
 
