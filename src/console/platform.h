@@ -9,6 +9,7 @@
 
 #include "file_store.h"
 #include "screen.h"
+#include "screen_description.h"
 
 namespace lexumo {
 
@@ -24,12 +25,15 @@ inline std::optional<Instant> earlier(std::optional<Instant> a, std::optional<In
 }
 
 // What the console shows: the cells, where the cursor stands and whether the
-// terminal cursor is to be seen (only during line entry).
+// terminal cursor is to be seen (only during line entry), and what the
+// screen means where the game has said so (front ends that show only the
+// cells leave it aside).
 struct View {
     const Screen& screen;
     int cursorRow;
     int cursorColumn;  // may be width + 1: past the edge
     bool cursorVisible;
+    const ScreenDescription* description = nullptr;
 };
 
 // The few services the console needs from the machine. The real terminal and
