@@ -1,6 +1,5 @@
 #include "web_keys.h"
 
-#include <array>
 #include <optional>
 
 #include "console/cp437.h"
@@ -22,10 +21,6 @@ constexpr NamedKey SCAN_KEYS[] = {
     {"Home", 71}, {"End", 79}, {"PageUp", 73}, {"PageDown", 81},
     {"Insert", 82}, {"Delete", 83},
 };
-
-constexpr std::array<unsigned char, 26> LETTER_SCAN_CODES{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 WebKey game(std::string text) { return {WebKeyRole::Game, std::move(text)}; }
 WebKey scanKey(unsigned char code) { return game(std::string{'\0', static_cast<char>(code)}); }

@@ -41,12 +41,6 @@ EM_JS(void, page_sleep, (double ms), {
     Asyncify.handleSleep(function(wakeUp) { LexumoPage.sleep(ms, wakeUp); });
 });
 
-std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
-    if (!a) return b;
-    if (!b) return a;
-    return std::min(*a, *b);
-}
-
 // 0x00RRGGBB as a canvas's bytes R, G, B, A.
 std::uint32_t canvasPixel(std::uint32_t rgb) {
     return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);

@@ -552,6 +552,7 @@ public:
     void close() const { server_.run({"wmctrl", "-i", "-c", window_}); }
 
     std::optional<int> status(Milliseconds limit = 20s) { return game_->status(limit); }
+    pid_t gameProcess() const { return game_->pid(); }
     std::string errors() const { return fileBytes(errors_); }
     const XServer& server() const { return server_; }
     const std::string& windowId() const { return window_; }
