@@ -29,6 +29,7 @@ EM_JS(void, page_keep, (int phase), { LexumoPage.keep(phase); });
 EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
+EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
 // Suspends the module until the page has stored the bytes; 0 when it has.
 EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -40,6 +41,23 @@ EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
 EM_JS(void, page_sleep, (double ms), {
     Asyncify.handleSleep(function(wakeUp) { LexumoPage.sleep(ms, wakeUp); });
 });
+
+// The screens of a round, from the board to the scores: the page keeps the
+// device's screen on while one of them is up.
+bool keepsScreenOn(const View& view) {
+    if (!view.description) return false;
+    switch (view.description->kind) {
+    case ScreenKind::Round:
+    case ScreenKind::TimeUp:
+    case ScreenKind::LastBoard:
+    case ScreenKind::ScoreEntry:
+        return true;
+    case ScreenKind::Text:
+    case ScreenKind::Totals:
+        return false;
+    }
+    return false;
+}
 
 // 0x00RRGGBB as a canvas's bytes R, G, B, A.
 std::uint32_t canvasPixel(std::uint32_t rgb) {
@@ -105,6 +123,10 @@ FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view b
 // border changed. While only the blink phase changes, the page shows the
 // phase's canvas as it kept it.
 void WebPlatform::draw(const View& view) {
+    if (keepsScreenOn(view) != awake_) {
+        awake_ = !awake_;
+        page_awake(awake_ ? 1 : 0);
+    }
     const bool blink = blinkOn(now() - start_);
     const int width = view.screen.width;
     const int canvasWidth = page_canvas_width();

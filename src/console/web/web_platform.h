@@ -56,6 +56,7 @@ private:
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
     int shownBorder_ = -1;
     LineKind shownLine_ = LineKind::none;
+    bool awake_ = false;  // the page is asked to keep the screen on
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
     ScaleMap map_;

@@ -28,6 +28,7 @@ var LexumoPage = (() => {
   let quietTimer = 0;
   let wakeLock = null;
   let wantWakeLock = false;
+  let wakeLockAsked = false;  // a request not yet answered
   let downloadUrl = '';
   let latest = null;       // the standings last written
   const kept = [null, null];  // each blink phase's canvas
@@ -141,13 +142,17 @@ var LexumoPage = (() => {
   }
 
   async function takeWakeLock() {
-    if (!wantWakeLock || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    if (!wantWakeLock || wakeLock || wakeLockAsked || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    wakeLockAsked = true;
     try {
       wakeLock = await navigator.wakeLock.request('screen');
       wakeLock.addEventListener('release', () => { wakeLock = null; });
+      // The scores may have come while the lock was being granted.
+      if (!wantWakeLock) wakeLock.release();
     } catch (refused) {
       wakeLock = null;
     }
+    wakeLockAsked = false;
   }
 
   function releaseWakeLock() {
@@ -285,10 +290,6 @@ var LexumoPage = (() => {
     },
     // The line being entered, and where its cell ends in canvas pixels.
     line(kind, cursorBottom) {
-      if (kind !== 0 && !wantWakeLock) {
-        wantWakeLock = true;
-        takeWakeLock();
-      }
       if (kind === lineKind) return;
       lineKind = kind;
       clearTimeout(blurTimer);
@@ -299,6 +300,15 @@ var LexumoPage = (() => {
       }
       entry.inputMode = kind === 2 ? 'decimal' : 'text';
       entry.focus({preventScroll: true});
+    },
+    // From the board to the scores the screen stays on.
+    awake(on) {
+      if (on) {
+        wantWakeLock = true;
+        takeWakeLock();
+      } else {
+        releaseWakeLock();
+      }
     },
     sleep(ms, resume) {
       wakeUp = resume;

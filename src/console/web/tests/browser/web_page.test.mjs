@@ -67,6 +67,7 @@ function totals(standings) {
 // screen with its five bells, the last board, then the rules.
 async function playRound(page) {
   await page.clock.runFor(3000);  // the get-ready pause
+  await page.waitForFunction(() => window.__wakeLocks.taken === window.__wakeLocks.released + 1);
   await page.clock.runFor(181_000);
   await waitForPicture(page, readPicture("clock/time_up"));
   await page.keyboard.press("Space");
@@ -113,12 +114,13 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   await page.keyboard.press("Enter");
   await page.keyboard.type("ab");
   await page.keyboard.press("Enter");
-  assert.ok(await page.evaluate(() => window.__wakeLocks.taken) >= 1, "the wake lock is taken");
+  assert.equal(await page.evaluate(() => window.__wakeLocks.taken), 0, "the screen may sleep until the board is up");
 
   await playRound(page);
   assert.deepEqual(await page.evaluate(() => window.__tones.map((tone) => tone.frequency.value)), Array(5).fill(896));
   await enterScores(page, ["X  ", "AB "], ["2.5", "-3"]);
   await waitForPicture(page, totals([["X  ", " 2.5"], ["AB ", "-3"]]));
+  assert.deepEqual(await page.evaluate(() => window.__wakeLocks), { taken: 1, released: 1 }, "the screen may sleep at the totals");
   await page.keyboard.press("Space");
   await playRound(page);
   await enterScores(page, ["X  ", "AB "], ["99999", "1"]);
@@ -132,7 +134,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
   assert.match(await page.textContent("#standings"), /X +99999\nAB +-2/);
-  assert.equal(await page.evaluate(() => window.__wakeLocks.released), 1, "the wake lock is released at the end");
+  assert.deepEqual(await page.evaluate(() => window.__wakeLocks), { taken: 2, released: 2 }, "each round held the screen on once");
   assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
   assert.deepEqual(await context.cookies(), [], "no cookies");
