@@ -22,10 +22,11 @@ namespace lexumo {
 namespace {
 
 constexpr char TITLE[] = "LEXUMO 91";
-// The window opens at one and a half times the image's 4:3 size, or
-// smaller on a smaller screen.
-constexpr int OPENING_WIDTH = 1080;
-constexpr int OPENING_HEIGHT = 810;
+// Another program destroyed the window: a hang-up, told in one line.
+constexpr char WINDOW_LOST[] = "the window was destroyed by another program";
+// The window opens with the image at one and a half times its 4:3 size
+// and its border round it, or smaller on a smaller screen.
+constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
@@ -64,14 +65,16 @@ std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> 
     return std::min(*a, *b);
 }
 
-// The opening size: 1080 x 810, shrunk in 4:3 to 90 % of a smaller screen.
+// The opening size: the framed image, shrunk in its shape to 90 % of a
+// smaller screen.
 SDL_Point openingSize() {
+    const auto [width, height] = framedSize(OPENING_IMAGE_HEIGHT);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        return {OPENING_WIDTH, OPENING_HEIGHT};
+        return {width, height};
     }
-    const double shrink = std::min({1.0, 0.9 * usable.w / OPENING_WIDTH, 0.9 * usable.h / OPENING_HEIGHT});
-    return {static_cast<int>(OPENING_WIDTH * shrink), static_cast<int>(OPENING_HEIGHT * shrink)};
+    const double shrink = std::min({1.0, 0.9 * usable.w / width, 0.9 * usable.h / height});
+    return {static_cast<int>(width * shrink), static_cast<int>(height * shrink)};
 }
 
 // The window systems to try: X11 where DISPLAY names a server, Wayland
@@ -137,18 +140,22 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    xConnection_ = x11Connection(window_);
+    xConnection_ = watchX11Connection(window_);
     catchEndingSignals();
     start_ = now();
 }
 
+// A window another program destroyed is left as it is: SDL would wait
+// for the server's word that it is hidden, which never comes.
 WindowPlatform::~WindowPlatform() {
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (!windowLost_) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
     restoreSignals();
 }
 
@@ -228,6 +235,12 @@ void WindowPlatform::takeEvents(std::vector<std::string>& keys) {
     while (SDL_PollEvent(&event) != 0) {
         takeEvent(event, keys);
     }
+    if (x11WindowLost()) loseWindow();
+}
+
+void WindowPlatform::loseWindow() {
+    windowLost_ = true;
+    throw ProgramEnd{EXIT_WINDOW_CLOSED, WINDOW_LOST};
 }
 
 void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>& keys) {
@@ -244,6 +257,9 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         break;
     case SDL_KEYDOWN:
         takeKey(event.key, keys);
+        break;
+    case SDL_SYSWMEVENT:
+        if (x11WindowLost(event)) loseWindow();
         break;
     case SDL_TEXTINPUT:
         // Alt with a letter also comes as the plain letter's text.

@@ -53,6 +53,7 @@ private:
     void takeEvents(std::vector<std::string>& keys);
     void takeEvent(const SDL_Event& event, std::vector<std::string>& keys);
     void takeKey(const SDL_KeyboardEvent& key, std::vector<std::string>& keys);
+    [[noreturn]] void loseWindow();
     void toggleFullScreen();
     void draw(const View& view);
     struct Canvas {
@@ -73,6 +74,7 @@ private:
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     int xConnection_ = -1;  // the X server's connection, under X
+    bool windowLost_ = false;  // destroyed by another program
     Instant start_;
     TextImage image_;
     std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};

@@ -120,6 +120,8 @@ public:
     }
 
     std::string name() const { return ":" + std::to_string(display_); }
+    // The server dies, as when its machine's session ends.
+    void kill() { server_.reset(); }
     std::vector<std::string> environment() const { return {"DISPLAY=" + name()}; }
 
     testing::CommandResult run(std::vector<std::string> argv) const {
@@ -554,6 +556,7 @@ public:
     std::optional<int> status(Milliseconds limit = 20s) { return game_->status(limit); }
     std::string errors() const { return fileBytes(errors_); }
     const XServer& server() const { return server_; }
+    XServer& server() { return server_; }
     const std::string& windowId() const { return window_; }
 
 private:

@@ -89,8 +89,9 @@ protected:
         window->press("space");
     }
 
-    // At whole-number scales every image pixel is an exact block; at others
-    // a pixel blended from two stands between pure runs, one wide.
+    // With whole lines every scan line is the same number of window rows;
+    // elsewhere a pixel blended from two stands between pure runs, one
+    // wide.
     void checkScaling() {
         const auto shot = window->pixels();
         ASSERT_TRUE(shot);
@@ -100,15 +101,12 @@ protected:
         const ScaleMap map = scaleMap(shot->width, shot->height, window->integerScale());
         const PixelRect a = map.area;
         if (window->integerScale()) {
-            const int kx = a.width / IMAGE_WIDTH, ky = a.height / IMAGE_HEIGHT;
-            ASSERT_EQ(a.width, kx * IMAGE_WIDTH);
+            const int ky = a.height / IMAGE_HEIGHT;
             ASSERT_EQ(a.height, ky * IMAGE_HEIGHT);
             int wrong = 0;
             for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x)
-                    wrong += shot->at(a.x + x, a.y + y) != shot->at(a.x + x / kx * kx, a.y + y / ky * ky);
-            EXPECT_EQ(wrong, 0) << "pixels not in their " << kx << " x " << ky << " block";
-            return;
+                for (int x = 0; x < a.width; ++x) wrong += shot->at(a.x + x, a.y + y) != shot->at(a.x + x, a.y + y / ky * ky);
+            EXPECT_EQ(wrong, 0) << "scan lines not " << ky << " rows each";
         }
         int widest = 0;
         for (int y = 0; y < a.height; ++y) {
@@ -160,8 +158,8 @@ TEST_P(WindowGame, PlaysARoundAndQuits) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowGame,
     ::testing::Values(Size{"Sharp1600x1200", {2048, 1536, std::pair{1600, 1200}, {"--window"}, {}, CLOCK_SPEED}},
-                      Size{"Whole1500x1000", {2048, 1536, std::pair{1500, 1000}, {"--window", "--integer-scale"}, {}, CLOCK_SPEED}},
-                      Size{"FullScreen1920x1080", {1920, 1080, std::nullopt, {"--fullscreen"}, {}, CLOCK_SPEED}}),
+                      Size{"WholeLines1800x1300", {2048, 1536, std::pair{1800, 1300}, {"--window", "--integer-scale"}, {}, CLOCK_SPEED}},
+                      Size{"FullScreen2560x1440", {2560, 1440, std::nullopt, {"--fullscreen"}, {}, CLOCK_SPEED}}),
     [](const ::testing::TestParamInfo<Size>& param) { return param.param.name; });
 
 }  // namespace

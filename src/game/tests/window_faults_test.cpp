@@ -16,7 +16,7 @@ namespace lexumo::acceptance {
 namespace {
 
 // Large enough that every image pixel has a window pixel of its own.
-constexpr std::pair<int, int> READABLE_SIZE{1440, 1080};
+constexpr std::pair<int, int> READABLE_SIZE{1600, 1200};
 
 GameWindow::Setup readableWindow(std::vector<std::string> environment = {}, int clockSpeed = CLOCK_SPEED) {
     return {2048, 1536, READABLE_SIZE, {"--window"}, std::move(environment), clockSpeed};
@@ -141,6 +141,92 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"Scores", Stop::Scores}, Closing{"Totals", Stop::Totals},
                       Closing{"NextRound", Stop::NextRound}),
     [](const ::testing::TestParamInfo<Closing>& param) { return param.param.name; });
+
+// The window destroyed by another program, or its X server gone: a
+// hang-up, told in one line of the program's own, not Xlib's; the
+// standings of the round stay whole.
+struct Loss {
+    const char* name;
+    void (*end)(GameWindow&);
+    const char* line;
+};
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
+
+class WindowLost : public WindowFault, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(WindowLost, IsAHangUpWithTheStandingsWhole) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Totals));
+    GetParam().end(*window);
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+    EXPECT_EQ(window->errors(), GetParam().line);
+    EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), ROUND_STANDINGS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByAnotherProgram, WindowLost,
+    ::testing::Values(Loss{"WindowDestroyed",
+                           [](GameWindow& w) { w.server().run({"xdotool", "windowclose", w.windowId()}); },
+                           "lexumo91: the window was destroyed by another program\n"},
+                      Loss{"ServerGone", [](GameWindow& w) { w.server().kill(); },
+                           "lexumo91: the connection to the display was lost\n"}),
+    [](const ::testing::TestParamInfo<Loss>& param) { return param.param.name; });
+
+// The border of time's up (light green) and of the last board (cyan)
+// shows on all four sides of the picture, in the window as it opens and
+// full screen on a wide screen.
+struct Opening {
+    const char* name;
+    int screenWidth;
+    int screenHeight;
+    const char* option;
+};
+
+void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
+
+class WindowBorder : public WindowFault, public ::testing::WithParamInterface<Opening> {
+protected:
+    // The colour a little inside each side of the window, in the middle.
+    std::vector<int> sides() const {
+        const auto shot = window->pixels();
+        if (!shot) return {};
+        const int w = shot->width, h = shot->height;
+        return {paletteColourOf(shot->at(w / 2, 2)), paletteColourOf(shot->at(w / 2, h - 3)),
+                paletteColourOf(shot->at(2, h / 2)), paletteColourOf(shot->at(w - 3, h / 2))};
+    }
+
+    ::testing::AssertionResult allSidesBecome(int colour) const {
+        std::vector<int> seen;
+        if (waitUntil([&] { return (seen = sides()) == std::vector<int>(4, colour); }, 30s, 20ms)) {
+            return ::testing::AssertionSuccess();
+        }
+        std::string text;
+        for (int c : seen) text += " " + testing::colourName(c);
+        return ::testing::AssertionFailure() << "top, bottom, left, right show" << text;
+    }
+};
+
+TEST_P(WindowBorder, ShowsOnEverySide) {
+    const Opening& opening = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({opening.screenWidth, opening.screenHeight, std::nullopt, {opening.option}, {}, CLOCK_SPEED}));
+    EXPECT_TRUE(allSidesBecome(0)) << "the title's border";
+    window->type("a");
+    std::this_thread::sleep_for(300ms);
+    window->type("1x");
+    window->press("Return");
+    EXPECT_TRUE(allSidesBecome(10)) << "time's up";
+    window->press("space");
+    EXPECT_TRUE(allSidesBecome(3)) << "the last board";
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsItOpens, WindowBorder,
+    ::testing::Values(Opening{"Window1280x800", 1280, 800, "--window"},
+                      Opening{"FullScreen1920x1080", 1920, 1080, "--fullscreen"}),
+    [](const ::testing::TestParamInfo<Opening>& param) { return param.param.name; });
 
 // Forty sizes in a row without waiting for any: the picture afterwards is
 // the play screen, whole, and the round goes on to its end.
