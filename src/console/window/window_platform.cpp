@@ -193,11 +193,15 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
 }
 
 // The first moment something is due besides input: the deadline, the next
-// blink phase while anything blinks, the sound device's release.
+// change of the cursor's phase while it shows or of the text's while
+// anything blinks, the sound device's release.
 std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
     std::optional<Instant> wake = deadline;
-    if (view.cursorVisible || hasBlinkingCell(view.screen)) {
-        wake = earlier(wake, start_ + nextBlinkChange(Clock::now() - start_));
+    const Duration since = Clock::now() - start_;
+    if (view.cursorVisible) {
+        wake = earlier(wake, start_ + nextBlinkChange(since, CURSOR_FRAMES));
+    } else if (hasBlinkingCell(view.screen)) {
+        wake = earlier(wake, start_ + nextBlinkChange(since));
     }
     if (sound_ != 0) {
         wake = earlier(wake, bellsEnd_ + SOUND_LINGER);
@@ -322,23 +326,15 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 }
 
 // Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row. While only
-// the blink phase changes, the window takes turns between two pictures:
-// each phase's pixels are kept once scaled, and copied back.
+// reach, one rectangle for each run of changed cells in a row. Nothing of
+// the window's size is kept besides its own pixels, so memory does not
+// grow with the screen.
 void WindowPlatform::draw(const View& view) {
-    const bool blink = blinkOn(now() - start_);
+    const BlinkPhases blink = blinkPhasesAt(now() - start_);
     const int width = view.screen.width;
     if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
         paintAll(view, blink);
         return;
-    }
-    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    const bool sameContent = content_ == content;
-    const bool blinkOnly = sameContent && blink != shownBlink_;
-    shownBlink_ = blink;
-    if (!sameContent) {
-        content_ = content;
-        phaseKept_ = {false, false};
     }
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
@@ -363,46 +359,16 @@ void WindowPlatform::draw(const View& view) {
             }
         }
     }
-    paintRects(rects, blinkOnly, blink ? 1 : 0);
+    const Canvas target = canvas();
+    for (const SDL_Rect& r : rects) {
+        scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+    }
     present(rects);
 }
 
-// Scales the rectangles into the window's pixels, or copies them from the
-// phase's kept picture once it is whole.
-void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase) {
-    const Canvas target = canvas();
-    std::vector<std::uint32_t>& kept = phaseFrames_[phase];
-    const std::size_t size = static_cast<std::size_t>(windowWidth_ * windowHeight_);
-    if (blinkOnly && kept.size() != size) {
-        kept.assign(size, 0);
-    }
-    const bool fromKept = blinkOnly && phaseKept_[phase];
-    for (const SDL_Rect& r : rects) {
-        if (!fromKept) {
-            scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
-        }
-        if (!blinkOnly) continue;
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
-            std::uint32_t* keptRow = kept.data() + static_cast<std::ptrdiff_t>(y) * windowWidth_ + r.x;
-            if (fromKept) {
-                std::copy_n(keptRow, r.w, shown);
-            } else {
-                std::copy_n(shown, r.w, keptRow);
-            }
-        }
-    }
-    if (blinkOnly) {
-        phaseKept_[phase] = true;
-    }
-}
-
-void WindowPlatform::paintAll(const View& view, bool blink) {
+void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
-    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    phaseKept_ = {false, false};
-    shownBlink_ = blink;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);

@@ -11,6 +11,7 @@
 #include "console/platform.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
+#include "console/vga/vga_blink.h"
 #include "console/vga/vga_font.h"
 #include "pc_speaker.h"
 
@@ -62,8 +63,7 @@ private:
     };
     bool fitWindow();
     Canvas canvas();
-    void paintAll(const View& view, bool blink);
-    void paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase);
+    void paintAll(const View& view, BlinkPhases blink);
     void present(std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -80,25 +80,12 @@ private:
     std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
     int shownBorder_ = -1;
-    bool shownBlinking_ = false;
     ScaleMap map_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
-    // What the window shows but for the blink phase.
-    struct Content {
-        Screen screen;
-        int cursorRow;
-        int cursorColumn;
-        bool cursorVisible;
-        bool operator==(const Content&) const = default;
-    };
-    std::optional<Content> content_;
-    bool shownBlink_ = true;  // the blink phase shown
-    std::array<std::vector<std::uint32_t>, 2> phaseFrames_;  // each phase's pixels, kept
-    std::array<bool, 2> phaseKept_{};                        // ... whole where blinking shows
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

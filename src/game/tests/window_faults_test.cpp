@@ -328,6 +328,40 @@ TEST_F(WindowFault, NoSoundDeviceLeavesTheBellSilent) {
     EXPECT_EQ(window->errors(), "");
 }
 
+// The cursor of line entry keeps its own rate, as the VGA's does: a change
+// every 8 frames (114 ms), twice as often as blinking text. Watched in a
+// small window, where a look at its pixels is quick.
+TEST_F(WindowFault, TheCursorBlinksTwiceAsOftenAsText) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({}, REAL_CLOCK)));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Initials));
+    constexpr int WIDTH = 400, HEIGHT = 300;
+    window->resize(WIDTH, HEIGHT);
+    const PixelRect cell = cellRect(40, 5, 33);
+    const PixelRect line = windowRect(scaleMap(WIDTH, HEIGHT, false), {cell.x, cell.y + 13, cell.width, 2});
+    const int x = line.x + line.width / 2, y = line.y + line.height / 2;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shot = window->pixels();
+        return shot && shot->width == WIDTH && shot->height == HEIGHT;
+    }));
+    std::vector<std::chrono::steady_clock::time_point> changes;
+    std::optional<std::uint32_t> last;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto shot = window->pixels();
+        if (!shot || shot->width != WIDTH) continue;
+        const std::uint32_t now = shot->at(x, y);
+        if (last && now != *last) changes.push_back(std::chrono::steady_clock::now());
+        last = now;
+    }
+    ASSERT_GE(changes.size(), 5u) << "the cursor does not blink";
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        gaps.push_back(std::chrono::duration<double, std::milli>(changes[i] - changes[i - 1]).count());
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], 114.1, 25) << "the median time between the cursor's changes, in ms";
+}
+
 // A font that cannot be used is refused before any window opens.
 TEST_F(WindowFault, FontCutShortIsRefusedWithoutAWindow) {
     const std::string font = fileBytes(std::string(DEFAULT_FONT_PATH));
