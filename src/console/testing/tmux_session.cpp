@@ -1,9 +1,6 @@
 #include "console/testing/tmux_session.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,29 +23,15 @@ std::filesystem::path newFolder() {
 
 TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& command)
     : folder_(newFolder()), socket_((folder_ / "socket").string()), columns_(columns), rows_(rows) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    try {
+        // Its own session, so that a signal to the test's group spares it,
+        // and it outlives the test process to clean up after it.
+        guard_.emplace(std::vector<std::string>{"/bin/sh", "-c", GUARD, "sh", socket_, folder_.string()},
+                       ChildSetup{.input = Stream::pipe(), .ownSession = true, .diesWithTest = false});
+    } catch (const std::exception&) {
         std::filesystem::remove_all(folder_);
-        throw std::runtime_error("pipe failed");
+        throw;
     }
-    const std::string folder = folder_.string();
-    const char* const argv[] = {"sh", "-c", GUARD, "sh", socket_.c_str(), folder.c_str(), nullptr};
-    guard_ = ::fork();
-    if (guard_ == 0) {
-        // Its own session, so that a signal to the test's group spares it.
-        ::setsid();
-        ::dup2(pipe[0], STDIN_FILENO);
-        ::execv("/bin/sh", const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    ::close(pipe[0]);
-    guardPipe_ = pipe[1];
-    if (guard_ < 0) {
-        ::close(guardPipe_);
-        std::filesystem::remove_all(folder_);
-        throw std::runtime_error("fork failed");
-    }
-
     std::ofstream(folder_ / "tmux.conf") << "set -g status off\n";
     std::vector<std::string> args{"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows)};
     args.insert(args.end(), command.begin(), command.end());
@@ -61,8 +44,8 @@ TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& 
 TmuxSession::~TmuxSession() { stopGuard(); }
 
 void TmuxSession::stopGuard() {
-    ::close(guardPipe_);
-    ::waitpid(guard_, nullptr, 0);
+    guard_->closeInput();
+    guard_->wait();
 }
 
 CommandResult TmuxSession::run(const std::vector<std::string>& args) const {

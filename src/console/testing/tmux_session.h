@@ -62,8 +62,7 @@ private:
     std::string socket_;
     int columns_;
     int rows_;
-    pid_t guard_ = -1;
-    int guardPipe_ = -1;
+    std::optional<Child> guard_;
 };
 
 }  // namespace lexumo::testing

@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "console/testing/command.h"
 #include "player_test_support.h"
 
 namespace lexumo {
@@ -81,28 +81,15 @@ Outcome writeReporting(const PlayerRoster& roster) {
 
 // Runs `body` in a child process, which reports its outcome through a pipe.
 Outcome inChild(const std::function<Outcome()>& body) {
-    int report[2];
-    if (::pipe(report) != 0) return {SKIPPED, "no pipe"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(report[0]);
+    const testing::CommandResult child = testing::runInChild([&body] {
         const Outcome outcome = body();
-        const std::string text =
-            std::to_string(outcome.status) + "\n" + outcome.messageRow + "\n" + outcome.reason;
-        const bool written = ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(report[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return std::to_string(outcome.status) + "\n" + outcome.messageRow + "\n" + outcome.reason;
+    });
+    const std::string& text = child.output;
     const std::size_t newline = text.find('\n');
     const std::size_t second = text.find('\n', newline + 1);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || second == std::string::npos) {
-        ADD_FAILURE() << "the child process did not report (wait status " << status << ")";
+    if (child.status != 0 || second == std::string::npos) {
+        ADD_FAILURE() << "the child process did not report (status " << child.status << ")";
         return {};
     }
     return {std::stoi(text.substr(0, newline)), text.substr(newline + 1, second - newline - 1),
@@ -321,10 +308,9 @@ TEST_F(ScoreFile, EveryNameOfAFileWithTwoLinksShowsTheStandings) {
 
 // A process that has ended, whose number is free.
 pid_t goneProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
+    testing::Child gone([] { return 0; });
+    gone.wait();
+    return gone.pid();
 }
 
 TEST_F(ScoreFile, TheNextWriteTakesAwayWhatAKilledRunLeft) {
@@ -396,44 +382,31 @@ bool takeHold(Hold hold) {
     return fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
 }
 
-// Another process holding the score file until released.
+// Another process holding the score file until released: it says whether
+// it holds and keeps it until its standard input ends.
 class LockHolder {
 public:
-    explicit LockHolder(Hold hold) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release_[1]);
-            const char locked = takeHold(hold) ? 'y' : 'n';
-            char ignored;
-            const bool told = ::write(ready[1], &locked, 1) == 1;
-            const bool released = ::read(release_[0], &ignored, 1) >= 0;
-            ::_exit(told && released ? 0 : 1);
-        }
-        ::close(ready[1]);
-        ::close(release_[0]);
-        char answer = 'n';
-        locked_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
-        ::close(ready[0]);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() { release(); }
+    explicit LockHolder(Hold hold)
+        : child_(
+              [hold] {
+                  const std::string locked = takeHold(hold) ? "y\n" : "n\n";
+                  char ignored;
+                  const bool told = ::write(STDOUT_FILENO, locked.data(), locked.size()) == 2;
+                  const bool released = ::read(STDIN_FILENO, &ignored, 1) >= 0;
+                  return told && released ? 0 : 1;
+              },
+              {.input = testing::Stream::pipe(), .output = testing::Stream::pipe()}),
+          locked_(child_.readLine() == "y") {}
 
     bool locked() const { return locked_; }
     void release() {
-        if (pid_ <= 0) return;
-        ::close(release_[1]);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        child_.closeInput();
+        child_.wait();
     }
 
 private:
-    pid_t pid_ = -1;
-    int release_[2] = {-1, -1};
-    bool locked_ = false;
+    testing::Child child_;
+    bool locked_;
 };
 
 TEST_F(ScoreFile, AFileHeldByAnotherProgramIsPermissionDenied) {

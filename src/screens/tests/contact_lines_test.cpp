@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/testing/command.h"
 #include "console/testing/scratch_directory.h"
 
 namespace lexumo {
@@ -35,33 +33,17 @@ struct ScriptRun {
 // arguments, in a fresh directory; the arguments reach cmake unquoted.
 ScriptRun runScript(const std::vector<std::string>& settings) {
     const testing::ScratchDirectory scratch;
-    const fs::path& directory = scratch.path();
-    const fs::path log = directory / "cmake.log";
-
     std::vector<std::string> words = {"cmake"};
     for (const std::string& setting : settings) words.push_back("-D" + setting);
     words.push_back("-P");
     words.push_back(SCRIPT.string());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::FILE* out = std::freopen(log.c_str(), "w", stdout);
-        if (out == nullptr || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0 ||
-            ::chdir(directory.c_str()) != 0) {
-            ::_exit(127);
-        }
-        ::execvp("cmake", argv.data());
-        ::_exit(127);
-    }
-    int waitStatus = 0;
-    ::waitpid(child, &waitStatus, 0);
+    testing::Child cmake(words, {.directory = scratch.path(),
+                                 .output = testing::Stream::pipe(),
+                                 .errors = testing::Stream::sameAsOutput()});
     ScriptRun run;
-    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    run.output = fileText(log);
-    run.header = fileText(directory / "generated" / "contact_lines.h");
+    run.output = cmake.readAll();
+    run.status = cmake.wait();
+    run.header = fileText(scratch.path() / "generated" / "contact_lines.h");
     return run;
 }
 
