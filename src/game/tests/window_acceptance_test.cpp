@@ -62,7 +62,6 @@ protected:
     void playRound(const std::vector<Standing>& before) {
         BoardLetters letters;
         std::string problem = window->waitForPicture(
-            40,
             [&](const SeenScreen& frame) -> std::optional<Picture> {
                 if (letters[0].empty()) {
                     const BoardLetters read = readBoard(frame, 2);
@@ -75,7 +74,6 @@ protected:
         ASSERT_TRUE(problem.empty()) << "play screen:\n" << problem;
         ASSERT_NO_FATAL_FAILURE(checkScaling());
         problem = window->waitForPicture(
-            40,
             [&](const SeenScreen& frame) -> std::optional<Picture> {
                 const int stars = starsIn(frame);
                 if (stars < 3) return std::nullopt;

@@ -74,7 +74,7 @@ protected:
         if (stop == Stop::TimeUp) return;
         window->press("space");
         const std::string problem = window->waitForPicture(
-            40, [&](const SeenScreen& frame) { return std::optional<Picture>(lastBoardScreen(readBoard(frame, 1))); });
+            [&](const SeenScreen& frame) { return std::optional<Picture>(lastBoardScreen(readBoard(frame, 1))); });
         ASSERT_TRUE(problem.empty()) << "last board:\n" << problem;
         if (stop == Stop::LastBoard) return;
         window->press("space");
@@ -92,7 +92,6 @@ protected:
 
     void seePlayScreen(std::optional<BoardLetters> known = std::nullopt) {
         const std::string problem = window->waitForPicture(
-            40,
             [&](const SeenScreen& frame) -> std::optional<Picture> {
                 const BoardLetters letters = known.value_or(readBoard(frame, 2));
                 if (!fromDistinctDice(letters)) return std::nullopt;
@@ -167,9 +166,9 @@ TEST_P(WindowLost, IsAHangUpWithTheStandingsWhole) {
 INSTANTIATE_TEST_SUITE_P(
     ByAnotherProgram, WindowLost,
     ::testing::Values(Loss{"WindowDestroyed",
-                           [](GameWindow& w) { w.server().run({"xdotool", "windowclose", w.windowId()}); },
+                           [](GameWindow& w) { w.run({"xdotool", "windowclose", w.windowId()}); },
                            "lexumo91: the window was destroyed by another program\n"},
-                      Loss{"ServerGone", [](GameWindow& w) { w.server().kill(); },
+                      Loss{"ServerGone", [](GameWindow& w) { w.killServer(); },
                            "lexumo91: the connection to the display was lost\n"}),
     [](const ::testing::TestParamInfo<Loss>& param) { return param.param.name; });
 
@@ -242,7 +241,7 @@ TEST_F(WindowFault, ResizeStormLeavesTheRoundGoing) {
         if (i + 1 < 40) storm.push_back("sleep");
         if (i + 1 < 40) storm.push_back("0.005");
     }
-    window->server().run(storm);
+    window->run(storm);
     window->resize(READABLE_SIZE.first, READABLE_SIZE.second);
     ASSERT_NO_FATAL_FAILURE(seePlayScreen(letters));
     ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up after the storm"));
@@ -304,9 +303,9 @@ TEST_F(WindowFault, CtrlCBreaksOffTheGame) {
     auto shows = [&](const std::string& text) {
         return waitUntil(
             [&] {
-                const WindowScreen seen = window->screen(40);
-                for (int row = 0; row < seen.seen.rows; ++row) {
-                    if (seen.seen.text(row).find(text) != std::string::npos) return true;
+                const SeenScreen seen = window->screen();
+                for (int row = 0; row < seen.rows; ++row) {
+                    if (seen.text(row).find(text) != std::string::npos) return true;
                 }
                 return false;
             },
