@@ -121,7 +121,7 @@ std::string XSession::otherProblem(const Picture& picture, const SeenScreen&) co
 }
 
 void XSession::type(const std::string& text) const {
-    run({"xdotool", "type", "--delay", "20", text});
+    run({"xdotool", "type", "--delay", "20", "--", text});
 }
 
 void XSession::press(const std::string& key) const {
