@@ -30,6 +30,9 @@ constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
+// The blink turns' pixels are kept up to this many (4 MiB): all of them in
+// a window of full HD, none on a 4K screen.
+constexpr std::size_t KEPT_PIXELS = 1 << 20;
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The signals that end the program, noted by their handler and acted on
@@ -111,6 +114,12 @@ auto withoutErrorOutput(Step step) {
 }
 
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SDL_Rect& p, const SDL_Rect& q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    });
+}
 
 }  // namespace
 
@@ -263,7 +272,7 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         takeKey(event.key, keys);
         break;
     case SDL_SYSWMEVENT:
-        if (x11WindowLost(event)) loseWindow();
+        if (x11WindowLost(event, window_)) loseWindow();
         break;
     case SDL_TEXTINPUT:
         // Alt with a letter also comes as the plain letter's text.
@@ -326,15 +335,22 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 }
 
 // Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row. Nothing of
-// the window's size is kept besides its own pixels, so memory does not
-// grow with the screen.
+// reach, one rectangle for each run of changed cells in a row. While only
+// the blink phases change, the window takes turns between a few pictures:
+// the pixels of each turn's rectangles are kept once scaled, and copied
+// back, as long as they take little memory; on a larger screen they are
+// scaled anew, so that memory does not grow with the screen.
 void WindowPlatform::draw(const View& view) {
     const BlinkPhases blink = blinkPhasesAt(now() - start_);
     const int width = view.screen.width;
     if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
         paintAll(view, blink);
         return;
+    }
+    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    if (content != content_) {
+        content_ = content;
+        kept_.clear();
     }
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
@@ -359,16 +375,54 @@ void WindowPlatform::draw(const View& view) {
             }
         }
     }
+    paintRects(rects, blink);
+    present(rects);
+}
+
+// Copies the rectangles from the pixels kept for this turn, or scales them
+// and keeps them while the kept pixels stay within KEPT_PIXELS.
+void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink) {
     const Canvas target = canvas();
+    const auto turn = std::find_if(kept_.begin(), kept_.end(), [&](const KeptTurn& kept) {
+        return kept.blink == blink && sameRects(kept.rects, rects);
+    });
+    if (turn != kept_.end()) {
+        copyRects(rects, turn->pixels.data(), target, true);
+        return;
+    }
+    std::size_t size = 0;
     for (const SDL_Rect& r : rects) {
         scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+        size += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
     }
-    present(rects);
+    std::size_t keptSize = size;
+    for (const KeptTurn& kept : kept_) keptSize += kept.pixels.size();
+    if (keptSize <= KEPT_PIXELS) {
+        kept_.push_back({blink, rects, std::vector<std::uint32_t>(size)});
+        copyRects(rects, kept_.back().pixels.data(), target, false);
+    }
+}
+
+// Copies the rectangles' pixels from `kept` to the canvas, or the other way.
+void WindowPlatform::copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
+                               bool toCanvas) {
+    for (const SDL_Rect& r : rects) {
+        for (int y = r.y; y < r.y + r.h; ++y, kept += r.w) {
+            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
+            if (toCanvas) {
+                std::copy_n(kept, r.w, shown);
+            } else {
+                std::copy_n(shown, r.w, kept);
+            }
+        }
+    }
 }
 
 void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
+    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
+    kept_.clear();
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);

@@ -64,6 +64,9 @@ private:
     bool fitWindow();
     Canvas canvas();
     void paintAll(const View& view, BlinkPhases blink);
+    void paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink);
+    static void copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
+                          bool toCanvas);
     void present(std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -86,6 +89,23 @@ private:
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
+    // What the window shows but for the blink phases.
+    struct Content {
+        Screen screen;
+        int cursorRow;
+        int cursorColumn;
+        bool cursorVisible;
+        bool operator==(const Content&) const = default;
+    };
+    std::optional<Content> content_;
+    // A turn of the blink: its phases, the rectangles it repaints and
+    // their pixels, row by row.
+    struct KeptTurn {
+        BlinkPhases blink;
+        std::vector<SDL_Rect> rects;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<KeptTurn> kept_;
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

@@ -8,7 +8,6 @@
 namespace lexumo {
 namespace {
 
-Window watchedWindow = 0;
 volatile std::sig_atomic_t errorCame = 0;
 
 int onXError(Display*, XErrorEvent*) {
@@ -33,7 +32,6 @@ int watchX11Connection(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &system) != SDL_TRUE || system.subsystem != SDL_SYSWM_X11) {
         return -1;
     }
-    watchedWindow = system.info.x11.window;
     errorCame = 0;
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onConnectionLost);
@@ -41,10 +39,15 @@ int watchX11Connection(SDL_Window* window) {
     return ConnectionNumber(system.info.x11.display);
 }
 
-bool x11WindowLost(const SDL_Event& event) {
+// The window's X window as it is now: SDL makes a new one for a renderer
+// of its own, and the old one's end is no loss.
+bool x11WindowLost(const SDL_Event& event, SDL_Window* window) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
+    if (x.type != DestroyNotify) return false;
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    return SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && x.xdestroywindow.window == system.info.x11.window;
 }
 
 bool x11WindowLost() {

@@ -15,7 +15,7 @@ int watchX11Connection(SDL_Window* window);
 
 // Whether the window has been destroyed by another program: `event` (a
 // window system's message) says so, or an X error has come.
-bool x11WindowLost(const SDL_Event& event);
+bool x11WindowLost(const SDL_Event& event, SDL_Window* window);
 bool x11WindowLost();
 
 }  // namespace lexumo
