@@ -1,6 +1,7 @@
-// The window when things go wrong: closed at every screen, resized in a
-// storm, a font file cut short, no display, no sound device; and the bell
-// as the sound device receives it.
+// The window when things go wrong: closed at every screen, destroyed by
+// another program, its X server gone, resized in a storm, a font file cut
+// short, no display, no sound device; the bell as the sound device
+// receives it, the border on every side, the cursor's own blink.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +16,8 @@
 namespace lexumo::acceptance {
 namespace {
 
-// Large enough that every image pixel has a window pixel of its own.
+// Large enough that every image pixel has a window pixel of its own
+// (1480 x 1110 of image inside its border).
 constexpr std::pair<int, int> READABLE_SIZE{1600, 1200};
 
 GameWindow::Setup readableWindow(std::vector<std::string> environment = {}, int clockSpeed = CLOCK_SPEED) {
