@@ -1,17 +1,26 @@
 # The `layers` test: cmake -DTREE=<source tree> -DRULES=<rules> -P check_layers.cmake
 #
-# Reads every include line under TREE/src and fails, naming each, when one
+# Fails, naming each, on every link and include against the layers: when a
+# layer links one that is not below it in the order of LEXUMO_LAYERS (a
+# circle among them included), a layer outside the console links a part
+# below its interface, or a library is in no layer; and when an include line
+# under TREE/src
 # - reaches a folder of headers ("<folder>/<name>.h") that the target built
 #   from the file neither is nor links, such as a layer above or beside it,
-# - names a device library (curses, SDL, ...) outside its front end's folder,
+# - names a device library (curses, SDL, X11, zlib, ...) outside its front
+#   end's folder, or a header of the machine's files, processes and signals
+#   outside src/console and the tests,
 # - or climbs folders with "..".
-# RULES holds what each file's target may include, written from the targets'
-# links at configure time (lexumo_write_layer_rules in layers.cmake).
+# RULES holds the order, each layer's links and what each file's target may
+# include, written at configure time (lexumo_write_layer_rules in
+# layers.cmake).
 
 cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS ${RULES} rule_lines)
 set(devices "")
+set(machine "")
+set(links "")
 foreach(line ${rule_lines})
   string(REGEX MATCH "^([a-z]+) ([^ ]+) ?(.*)$" _ "${line}")
   set(kind ${CMAKE_MATCH_1})
@@ -19,6 +28,17 @@ foreach(line ${rule_lines})
   string(REPLACE "," ";" allowed "${CMAKE_MATCH_3}")
   if(kind STREQUAL "device")
     list(APPEND devices ${path})
+  elseif(kind STREQUAL "machine")
+    set(machine ${path})
+  elseif(kind STREQUAL "level")
+    foreach(layer ${allowed})
+      string(MAKE_C_IDENTIFIER "${layer}" id)
+      set(level_of_${id} ${path})
+    endforeach()
+  elseif(kind STREQUAL "links")
+    list(APPEND links ${path})
+    string(MAKE_C_IDENTIFIER "${path}" id)
+    set(links_of_${id} ${allowed})
   else()
     string(MAKE_C_IDENTIFIER "${kind}:${path}" key)
     list(APPEND rule_${key} ${allowed})
@@ -47,6 +67,23 @@ function(allowed_folders file out)
 endfunction()
 
 set(faults "")
+foreach(layer ${links})
+  string(MAKE_C_IDENTIFIER "${layer}" id)
+  if(NOT DEFINED level_of_${id})
+    list(APPEND faults "src/${layer}: a library in no layer of LEXUMO_LAYERS")
+    continue()
+  endif()
+  foreach(linked ${links_of_${id}})
+    string(MAKE_C_IDENTIFIER "${linked}" linked_id)
+    if(DEFINED level_of_${linked_id} AND NOT level_of_${linked_id} LESS level_of_${id})
+      list(APPEND faults "src/${layer}: links ${linked}, which is not below it in LEXUMO_LAYERS")
+    endif()
+    if(NOT layer MATCHES "^console(/|$)" AND linked MATCHES "^console/")
+      list(APPEND faults "src/${layer}: links ${linked}, which is below the console's interface")
+    endif()
+  endforeach()
+endforeach()
+
 file(GLOB_RECURSE files RELATIVE ${TREE} ${TREE}/src/*.h ${TREE}/src/*.cpp)
 list(SORT files)
 foreach(file ${files})
@@ -74,6 +111,11 @@ foreach(file ${files})
           list(APPEND faults "${file}: includes <${header}>, which only src/${home} may use")
         endif()
       endforeach()
+      string(REGEX MATCH "^([^:]+):(.*)$" _ "${machine}")
+      set(home ${CMAKE_MATCH_1})
+      if(header MATCHES "${CMAKE_MATCH_2}" AND NOT file MATCHES "^src/${home}/|/tests/")
+        list(APPEND faults "${file}: includes <${header}>, which only src/${home} and the tests may use")
+      endif()
       string(REGEX MATCH "^[^/]+" top "${header}")
       if(NOT IS_DIRECTORY ${TREE}/src/${top})
         continue()
@@ -93,6 +135,6 @@ endforeach()
 list(LENGTH files count)
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "includes against the layers:\n  ${text}")
+  message(FATAL_ERROR "links and includes against the layers:\n  ${text}")
 endif()
-message(STATUS "${count} files include only what their layers may")
+message(STATUS "the layers link in their order, and ${count} files include only what their layers may")

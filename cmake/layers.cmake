@@ -37,15 +37,34 @@ function(lexumo_layer_tests layer target)
     PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
 endfunction()
 
+# The layers, bottom first, each named by the folder under src whose headers
+# it exposes; the layers of one entry stand side by side. A layer links only
+# layers of entries before its own, so the links run one way and close no
+# circle; a layer outside src/console reaches the console through its
+# interface alone and links none of the parts below it (the front ends and
+# the test support), which only the programs and the tests link.
+set(LEXUMO_LAYERS
+  "console"
+  "records console/vga console/testing"
+  "board players screens console/terminal console/window console/share"
+  "clock"
+  "game")
+
 # The device libraries of the front ends, each reached only from its own
 # folder: "<folder>:<regular expression over the <...> include>". The window
-# (src/console/window, SDL) and the share server (src/console/share,
-# libmicrohttpd and libqrencode) sit beside the terminal: libraries that link
-# lexumo_console and their device library, named only by the game's program.
+# (src/console/window, SDL and X11) and the share server (src/console/share,
+# libmicrohttpd and libqrencode) sit beside the terminal; the VGA picture
+# (src/console/vga) unpacks its font with zlib.
 set(LEXUMO_DEVICE_HEADERS
   "console/terminal:^(n?curses|ncursesw/|term\\.h)"
-  "console/window:^SDL"
-  "console/share:^(microhttpd|qrencode)")
+  "console/window:^(SDL|X11/)"
+  "console/share:^(microhttpd|qrencode)"
+  "console/vga:^zlib\\.h$")
+
+# The machine's files, processes and signals: reached only from src/console
+# (the console and its front ends) and from the tests, which set the machine
+# up for their cases.
+set(LEXUMO_MACHINE_HEADERS "^((fcntl|unistd|dirent|signal)\\.h|csignal|sys/.*)$")
 
 # The lexumo_* targets `target` is built on, itself included: what it links,
 # then what those pass on through their public links.
@@ -66,6 +85,34 @@ function(lexumo_link_closure target out)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
+# The folders the layers among `libraries` expose, joined by commas.
+function(lexumo_folders_of libraries out)
+  set(folders "")
+  foreach(library ${libraries})
+    if(TARGET ${library})
+      get_property(folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${library})
+      list(APPEND folders ${folder})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(JOIN folders "," folders)
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Appends to the variable `text` "links <folder> <folders>": the layers the
+# layer `target` links directly, for the check of their order. Targets that
+# expose no folder (programs, tests) are no layer and are left out.
+function(lexumo_linked_folders target text)
+  get_property(own_folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${target})
+  if(NOT own_folder)
+    return()
+  endif()
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+  lexumo_folders_of("${direct};${passed}" linked)
+  set(${text} "${${text}}links ${own_folder} ${linked}\n" PARENT_SCOPE)
+endfunction()
+
 function(lexumo_targets_in directory out)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
@@ -83,21 +130,21 @@ endfunction()
 function(lexumo_write_layer_rules rules)
   lexumo_targets_in(${PROJECT_SOURCE_DIR} targets)
   set(lines "")
+  set(level 0)
+  foreach(entry ${LEXUMO_LAYERS})
+    string(REPLACE " " "," entry "${entry}")
+    string(APPEND lines "level ${level} ${entry}\n")
+    math(EXPR level "${level} + 1")
+  endforeach()
   set(folders "")
   foreach(target ${targets})
+    lexumo_linked_folders(${target} lines)
     get_target_property(sources ${target} SOURCES)
     if(NOT sources)
       continue()
     endif()
     lexumo_link_closure(${target} closure)
-    set(allowed "")
-    foreach(member ${closure})
-      get_property(folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${member})
-      if(folder)
-        list(APPEND allowed ${folder})
-      endif()
-    endforeach()
-    list(JOIN allowed "," allowed)
+    lexumo_folders_of("${closure}" allowed)
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_property(own_folder GLOBAL PROPERTY LEXUMO_FOLDER_OF_${target})
     foreach(source ${sources})
@@ -132,6 +179,7 @@ function(lexumo_write_layer_rules rules)
   foreach(device ${LEXUMO_DEVICE_HEADERS})
     string(APPEND lines "device ${device}\n")
   endforeach()
+  string(APPEND lines "machine console:${LEXUMO_MACHINE_HEADERS}\n")
   file(WRITE ${rules} "${lines}")
 endfunction()
 

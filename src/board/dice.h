@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/board.h"
 #include "console/console.h"
+#include "records/board.h"
 
 namespace lexumo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/board.h"
 #include "console/console.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
+#include "records/board.h"
 
 namespace lexumo {
 

@@ -58,6 +58,11 @@ public:
     void useRandom(RandomSource& source) { random_ = &source; }
     const Generator& generator() const { return generator_; }
 
+    // Files.
+    FileOutcome replaceFile(const std::string& name, std::string_view bytes) {
+        return platform_.replaceFile(name, bytes);
+    }
+
     // Ending.
     [[noreturn]] void endProgram();
     // `reason`: what the system said about a failed file operation.

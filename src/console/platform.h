@@ -3,8 +3,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "file_store.h"
 #include "screen.h"
 
 namespace lexumo {
@@ -47,6 +49,10 @@ public:
 
     // Sounds the bell once.
     virtual void bell() = 0;
+
+    // Replaces the contents of the file `name` with `bytes`, all or nothing.
+    // By default on the machine's own file system (replacePosixFile).
+    virtual FileOutcome replaceFile(const std::string& name, std::string_view bytes);
 };
 
 }  // namespace lexumo

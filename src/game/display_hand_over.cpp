@@ -1,12 +1,11 @@
 #include "game/display_hand_over.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "console/run_instead.h"
 #include "display_program.h"
 
 namespace lexumo {
@@ -22,7 +21,7 @@ int handOverToDisplay(char* const* argv, const Options& options) {
     if (!error) {
         for (const std::filesystem::path& folder : {here, here / DISPLAY_PROGRAM_FROM_GAMES}) {
             // Returns only when this one cannot be run; the next may.
-            ::execv((folder / DISPLAY_PROGRAM_NAME).c_str(), argv);
+            runInstead(folder / DISPLAY_PROGRAM_NAME, argv);
         }
     }
     const bool share = (options.share || options.sharePublic) &&

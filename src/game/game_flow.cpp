@@ -6,7 +6,7 @@
 #include "clock/round_clock.h"
 #include "players/registration.h"
 #include "players/scoring.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
 #include "screens/get_ready.h"
 #include "screens/title_screen.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "board/board.h"
 #include "clock/round_clock.h"
-#include "players/roster.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
+#include "records/board.h"
+#include "records/roster.h"
 
 namespace lexumo {
 

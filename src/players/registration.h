@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "players/roster.h"
+#include "records/roster.h"
 
 namespace lexumo {
 

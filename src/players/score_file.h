@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "players/roster.h"
+#include "records/roster.h"
 
 namespace lexumo {
 
@@ -13,12 +13,8 @@ constexpr const char* SCORE_FILE_NAME = "LEXUMO91.DAT";
 std::string scoreFileText(const PlayerRoster& roster);
 
 // Replaces LEXUMO91.DAT in the current directory with the standings, whole
-// or not at all; draws nothing unless it fails, when it reports the fatal
-// error that ends the program. A fresh file renamed into place where that
-// changes nothing else; the file itself written over where a rename would
-// need rights or room the file does not, or would change what its other
-// names or its owner see. A symbolic link of that name takes the
-// standings to the file it leads to.
+// or not at all, through the console's file service; draws nothing unless
+// it fails, when it reports the fatal error that ends the program.
 void writeScoreFile(Console& console, const PlayerRoster& roster);
 
 }  // namespace lexumo

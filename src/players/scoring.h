@@ -1,8 +1,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "players/roster.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
+#include "records/roster.h"
 
 namespace lexumo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 

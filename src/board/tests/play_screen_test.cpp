@@ -4,19 +4,12 @@
 #include <vector>
 
 #include "board/play_screen.h"
-#include "console/headless.h"
 #include "console/testing/picture.h"
-#include "screens/block_art.h"
+#include "console/testing/rig.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 namespace {
-
-// Row text padded with blanks to the 40 visible columns.
-std::string row(const std::string& text) {
-    int shown = 0;
-    for (unsigned char ch : text) shown += (ch & 0xC0) != 0x80;
-    return text + std::string(static_cast<std::size_t>(NARROW_COLUMNS - shown), ' ');
-}
 
 // The play screen with `letters` in the grid and the panel's `lines`, each
 // a player's initials and total as the panel shows them ("ABC = 120").
@@ -39,9 +32,9 @@ Board boardOf(const std::vector<std::string>& texts) {
 }
 
 // The console as the get-ready screen leaves it: 40 columns, blue on green.
-class PlayScreenTest : public ::testing::Test {
+class PlayScreenTest : public testing::OnHeadlessConsole {
 protected:
-    PlayScreenTest() : console(platform) {
+    PlayScreenTest() {
         buildBlockArt(art);
         console.setTextWidth(NARROW_COLUMNS);
         console.setColors(1, 2);
@@ -52,8 +45,6 @@ protected:
         roster.slot(roster.count).total = total;
     }
 
-    HeadlessPlatform platform;
-    Console console;
     BlockArt art;
     PlayerRoster roster;
 };
@@ -97,18 +88,18 @@ TEST_F(PlayScreenTest, SevenPlayersAndAQuBoard) {
 TEST_F(PlayScreenTest, ATotalTooWideForThePanelGoesToTheNextRow) {
     addPlayer("ABC", -12345.5f);
     drawPlayScreen(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), roster, art);
-    EXPECT_EQ(rowPicture(console.screen(), 6), row(RULE + " ABC ="));
-    EXPECT_EQ(rowPicture(console.screen(), 7), row("-12345.5     ▒     ▒     ▒"));
+    EXPECT_EQ(row(6), RULE + " ABC =");
+    EXPECT_EQ(row(7), "-12345.5     ▒     ▒     ▒");
 }
 
 TEST_F(PlayScreenTest, DrawBoardPutsTheGridAtTheRowItIsGiven) {
     console.clearScreen();
     console.setColors(15, 2);
     drawBoard(console, boardOf(std::vector<std::string>(CELL_COUNT, "E")), art, 1);
-    EXPECT_EQ(rowPicture(console.screen(), 1), row(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 3), row(" ▒  E  ▒  E  ▒  E  ▒  E  ▒"));
-    EXPECT_EQ(rowPicture(console.screen(), 17), row(RULE));
-    EXPECT_EQ(rowPicture(console.screen(), 18), row(""));
+    EXPECT_EQ(row(1), RULE);
+    EXPECT_EQ(row(3), " ▒  E  ▒  E  ▒  E  ▒  E  ▒");
+    EXPECT_EQ(row(17), RULE);
+    EXPECT_EQ(row(18), "");
     EXPECT_EQ(console.screen().at(1, 2).fg, 15);
 }
 

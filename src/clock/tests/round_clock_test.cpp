@@ -8,7 +8,7 @@
 #include "clock/round_clock.h"
 #include "console/testing/picture.h"
 #include "console/testing/recording_platform.h"
-#include "screens/block_art.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 namespace {

@@ -4,8 +4,11 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -112,6 +115,50 @@ std::optional<ShareTarget> parseShareTarget(std::string_view text) {
         return std::nullopt;
     }
     return ShareTarget{std::string(host), port.value_or(0)};
+}
+
+std::optional<std::string> urlAddress(const std::string& ip) {
+    in_addr four{};
+    in6_addr six{};
+    if (inet_pton(AF_INET, ip.c_str(), &four) == 1) {
+        char text[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &four, text, sizeof text);
+        return text;
+    }
+    if (inet_pton(AF_INET6, ip.c_str(), &six) != 1) {
+        return std::nullopt;
+    }
+    std::array<unsigned, 8> groups{};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        groups[i] = static_cast<unsigned>(six.s6_addr[2 * i] << 8 | six.s6_addr[2 * i + 1]);
+    }
+    std::size_t runStart = groups.size(), runLength = 1;
+    for (std::size_t i = 0; i < groups.size();) {
+        std::size_t end = i;
+        while (end < groups.size() && groups[end] == 0) {
+            ++end;
+        }
+        if (end - i > runLength) {
+            runStart = i;
+            runLength = end - i;
+        }
+        i = std::max(end, i + 1);
+    }
+    std::string text;
+    char group[8];
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i == runStart) {
+            text += "::";
+            i += runLength - 1;
+            continue;
+        }
+        if (!text.empty() && !text.ends_with(':')) {
+            text += ':';
+        }
+        std::snprintf(group, sizeof group, "%x", groups[i]);
+        text += group;
+    }
+    return text;
 }
 
 std::optional<AddressKind> addressKind(const std::string& ip) {

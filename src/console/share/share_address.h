@@ -6,9 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "share_server.h"
-
 namespace lexumo {
+
+// The numeric address the share listens on (IPv4 or IPv6); port 0 takes
+// a free one.
+struct ShareAddress {
+    std::string ip;
+    std::uint16_t port = 0;
+};
 
 // What --share asked for: an address (none: the machine's own on the
 // local network) and a port (0: a free one).
@@ -28,6 +33,12 @@ enum class AddressKind {
     Public,       // reachable from anywhere
     Unspecified,  // every interface: never listened on
 };
+
+// `ip` as a browser writes it in a URL and its Host header: IPv4 in
+// dotted decimal, IPv6 in lower-case hex with the first longest run of two
+// or more zero groups as "::" and never a dotted IPv4 tail; nothing for a
+// text that is not a numeric address.
+std::optional<std::string> urlAddress(const std::string& ip);
 
 // The kind of a numeric address; nothing for a text that is not one.
 std::optional<AddressKind> addressKind(const std::string& ip);

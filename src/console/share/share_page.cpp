@@ -109,12 +109,15 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
     source.addEventListener("frame", takeFrame);
     source.addEventListener("beat", heard);
     source.addEventListener("end", () => { source.close(); show("ended"); });
-    source.onerror = () => { if (state !== "ended") show("reconnecting"); };
+    // The browser gives up on a stream refused outright: the table is full.
+    source.onerror = () => {
+      if (state !== "ended") show(source.readyState === EventSource.CLOSED ? "table full" : "reconnecting");
+    };
   }
 
   setInterval(() => {
     if (state !== "ended" && Date.now() - lastEvent > STALE_MS) {
-      if (state !== "reconnecting") show("reconnecting");
+      if (state === "live" || state === "connecting") show("reconnecting");
       if (navigator.onLine && (source === null || source.readyState !== EventSource.CONNECTING)) connect();
     }
     freshness();
@@ -143,7 +146,7 @@ body { display: flex; flex-direction: column; align-items: center; min-height: 1
   box-sizing: border-box; padding: 0 8px; background: #222; white-space: nowrap; overflow: hidden; }
 body[data-state="live"] #state { color: #5f5; }
 body[data-state="reconnecting"] #state { color: #ff5; }
-body[data-state="ended"] #state { color: #f55; }
+body[data-state="ended"] #state, body[data-state="table full"] #state { color: #f55; }
 #screen { display: block; width: 100vw; max-height: calc(100vh - 24px); object-fit: contain;
   image-rendering: pixelated; }
 #screen.stale { opacity: 0.45; }

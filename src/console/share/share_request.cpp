@@ -25,12 +25,8 @@ constexpr std::array<std::pair<std::string_view, ShareRoute>, 4> ROUTES{{
 }};
 
 std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
-    if (!path.starts_with(ROUTE_PREFIX) || path.size() < ROUTE_PREFIX.size() + token.size()) {
-        return std::nullopt;
-    }
-    path.remove_prefix(ROUTE_PREFIX.size());
-    const bool tokenMatches = sameToken(path.substr(0, token.size()), token);
-    const std::string_view rest = path.substr(token.size());
+    const bool tokenMatches = namesToken(path, token);
+    const std::string_view rest = path.substr(std::min(path.size(), ROUTE_PREFIX.size() + token.size()));
     for (const auto& [suffix, found] : ROUTES) {
         if (rest == suffix && tokenMatches) {
             return found;
@@ -39,11 +35,122 @@ std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
     return std::nullopt;
 }
 
+bool isTokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The status of a request line: 200 when it is well formed.
+int judgeRequestLine(std::string_view line, std::string_view& target) {
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    if (first == std::string_view::npos || !isToken(line.substr(0, first))) {
+        return 400;
+    }
+    target = line.substr(first + 1, second == std::string_view::npos ? second : second - first - 1);
+    const bool visible = std::all_of(target.begin(), target.end(), [](char c) { return c > ' ' && c < 127; });
+    if (second == std::string_view::npos || target.empty() || !visible) {
+        return 400;  // HTTP/0.9 has no version
+    }
+    const std::string_view version = line.substr(second + 1);
+    if (version.size() != 8 || !version.starts_with("HTTP/") || !isDigits(version.substr(5, 1)) ||
+        version[6] != '.' || !isDigits(version.substr(7, 1))) {
+        return 400;
+    }
+    return version == "HTTP/1.1" || version == "HTTP/1.0" ? 200 : 505;
+}
+
+// The status of one header line (without its CR LF): 200 when it is well
+// formed.
+int judgeHeaderLine(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
+        return 400;  // also a folded line, which starts with a space
+    }
+    const std::string_view value = line.substr(colon + 1);
+    if (std::any_of(value.begin(), value.end(), [](char c) { return (c >= 0 && c < ' ' && c != '\t') || c == 127; })) {
+        return 400;
+    }
+    if (sameLetters(line.substr(0, colon), "Content-Length")) {
+        const std::string_view length = trimmed(value);
+        if (!isDigits(length)) {
+            return 400;
+        }
+        // Beyond what the web server reads as a number; no body is taken.
+        if (length.size() - std::min(length.find_first_not_of('0'), length.size()) > 18) {
+            return 413;
+        }
+    }
+    return 200;
+}
+
 }  // namespace
+
+HeadVerdict judgeHead(std::string_view bytes) {
+    HeadVerdict verdict;
+    const std::size_t lineEnd = bytes.find("\r\n");
+    const std::size_t bare = bytes.find('\n');
+    if (bare != std::string_view::npos && (bare == 0 || bytes[bare - 1] != '\r')) {
+        return {400, {}};  // a line ending without CR
+    }
+    if (lineEnd == std::string_view::npos) {
+        return {bytes.size() > MAX_HEADER_BYTES ? 414 : 0, {}};
+    }
+    verdict.status = judgeRequestLine(bytes.substr(0, lineEnd), verdict.target);
+    if (verdict.status != 200) {
+        verdict.target = {};
+        return verdict;
+    }
+    std::size_t at = lineEnd + 2;
+    for (std::size_t lines = 0;; ++lines) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string_view::npos || end + 2 > MAX_HEADER_BYTES) {
+            verdict.status = bytes.size() > MAX_HEADER_BYTES ? 431 : 0;
+            return verdict;
+        }
+        if (end == at) {
+            return verdict;  // the blank line: the head is whole
+        }
+        if (lines == MAX_HEADER_LINES) {
+            verdict.status = 431;
+            return verdict;
+        }
+        if ((verdict.status = judgeHeaderLine(bytes.substr(at, end - at))) != 200) {
+            return verdict;
+        }
+        at = end + 2;
+    }
+}
+
+bool namesToken(std::string_view path, std::string_view token) {
+    if (!path.starts_with(ROUTE_PREFIX) || path.size() < ROUTE_PREFIX.size() + token.size()) {
+        return false;
+    }
+    return sameToken(path.substr(ROUTE_PREFIX.size(), token.size()), token);
+}
 
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint) {
     if (request.headerBytes > MAX_HEADER_BYTES) {
         return {431, std::nullopt};
+    }
+    if (request.repeatedHost) {
+        return {400, std::nullopt};
     }
     if (!request.host || !sameLetters(*request.host, endpoint.authority)) {
         return {421, std::nullopt};

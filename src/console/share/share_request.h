@@ -18,6 +18,7 @@ struct ShareRequest {
     std::optional<std::string_view> origin;
     bool hasBody = false;  // a Content-Length above 0 or a Transfer-Encoding
     std::size_t headerBytes = 0;  // request line and headers
+    bool repeatedHost = false;  // more than one Host header
 };
 
 // Where the share is served: "address:port" as a Host header names it
@@ -27,8 +28,27 @@ struct ShareEndpoint {
     std::string token;
 };
 
-// Requests with more header bytes than this are refused.
+// Requests with more header bytes, or more header lines, than this are
+// refused.
 constexpr std::size_t MAX_HEADER_BYTES = 8 * 1024;
+constexpr std::size_t MAX_HEADER_LINES = 100;
+
+// What the bytes a connection has sent so far make of its request's head,
+// the request line and the headers up to the blank line.
+struct HeadVerdict {
+    int status = 0;  // 0 while it is not whole yet, 200 when it is whole and well formed, else the refusal
+    std::string_view target;  // the request target, once its line has come
+    bool operator==(const HeadVerdict&) const = default;
+};
+
+// Judges a head as HTTP/1.1 has it, strictly: one request line "METHOD
+// TARGET HTTP/1.x" (400 without a version, 505 for another version),
+// header lines "Name: value" ending in CR LF (400 for anything else, a
+// folded line or a Content-Length that is not a number; 413 for one of
+// more than 18 digits), 414 for a
+// request line and 431 for a head longer than MAX_HEADER_BYTES, 431 for
+// more than MAX_HEADER_LINES headers.
+HeadVerdict judgeHead(std::string_view bytes);
 
 // The status to answer with, and the route when it is 200.
 struct ShareVerdict {
@@ -37,7 +57,12 @@ struct ShareVerdict {
     bool operator==(const ShareVerdict&) const = default;
 };
 
-// Decides a request: 431 for oversized headers, 421 when the Host is not
+// True when `path` starts with the token's route, "/S/TOKEN", letters in
+// either case: a request that names it comes from a viewer.
+bool namesToken(std::string_view path, std::string_view token);
+
+// Decides a request: 431 for oversized headers, 400 for two Host headers
+// (which of them a proxy would heed is unknown), 421 when the Host is not
 // the endpoint (DNS rebinding), 405 for anything but GET, 413 for a body,
 // 403 for a foreign Origin, 404 for any path but the four routes under
 // the token (a wrong token is just an unknown path).

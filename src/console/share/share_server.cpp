@@ -1,14 +1,18 @@
 #include "share_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,7 +21,11 @@
 #include <utility>
 #include <vector>
 
+#include "share_address.h"
+#include "share_answer.h"
+#include "share_door.h"
 #include "share_frame.h"
+#include "share_pace.h"
 #include "share_page.h"
 #include "share_request.h"
 #include "share_token.h"
@@ -33,25 +41,15 @@ constexpr int SEND_BUFFER_BYTES = 16 * 1024;
 constexpr std::size_t CONNECTION_MEMORY = 24 * 1024;
 constexpr std::size_t STREAM_BLOCK = 4 * 1024;
 
-// One TCP connection, from accept to close.
-struct Link {
-    int fd;
-    Instant deadline;  // for the headers of the next request
-    bool awaitingHeaders = true;
-};
-
 // One open stream.
 struct Viewer {
     MHD_Connection* connection;
     std::string address;
-    Screen shown{};
+    Screen shown{};  // only MHD's thread reads and writes it
     bool hasShown = false;
-    std::uint64_t sentSerial = 0;
-    Instant lastFrame{};
-    Instant lastWrite{};
-    Instant lastDrain{};
+    StreamPace pace;
+    StallWatch watch;
     bool suspended = false;
-    bool endSent = false;
     bool dropped = false;  // to be closed at its next turn
     std::string pending;   // the part of an event MHD has not taken yet
 };
@@ -68,12 +66,9 @@ std::string addressText(const sockaddr* address) {
 
 void addSafetyHeaders(MHD_Response* response, const char* type) {
     MHD_add_response_header(response, "Content-Type", type);
-    MHD_add_response_header(response, "Content-Security-Policy",
-                            "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                            "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(response, "Cache-Control", "no-store");
+    for (const HeaderField& field : SAFETY_HEADERS) {
+        MHD_add_response_header(response, field.name, field.value);
+    }
 }
 
 MHD_Response* fixedResponse(const std::string& body, const char* type) {
@@ -83,7 +78,61 @@ MHD_Response* fixedResponse(const std::string& body, const char* type) {
         throw std::runtime_error("the share cannot prepare its pages");
     }
     addSafetyHeaders(response, type);
+    // One request a connection: each comes through the door.
+    MHD_add_response_header(response, "Connection", "close");
     return response;
+}
+
+// A socket listening at `address`, or -1; its port in `port`. Bound before
+// the server starts, so that it is whole before any request reaches it.
+int listenAt(const ShareAddress& address, std::uint16_t& port) {
+    sockaddr_storage socket{};
+    socklen_t size = 0;
+    auto* four = reinterpret_cast<sockaddr_in*>(&socket);
+    auto* six = reinterpret_cast<sockaddr_in6*>(&socket);
+    if (inet_pton(AF_INET, address.ip.c_str(), &four->sin_addr) == 1) {
+        four->sin_family = AF_INET;
+        four->sin_port = htons(address.port);
+        size = sizeof *four;
+    } else if (inet_pton(AF_INET6, address.ip.c_str(), &six->sin6_addr) == 1) {
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(address.port);
+        size = sizeof *six;
+    } else {
+        throw std::runtime_error("not a numeric address: " + address.ip);
+    }
+    const int fd = ::socket(socket.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&socket), size) != 0 || listen(fd, SOMAXCONN) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&socket), &size) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    port = ntohs(socket.ss_family == AF_INET ? four->sin_port : six->sin6_port);
+    return fd;
+}
+
+bool hungUp(int fd) {
+    pollfd peer{fd, POLLRDHUP, 0};
+    return poll(&peer, 1, 0) > 0;
+}
+
+// What the kernel says of the bytes sent on `fd` to a viewer.
+Backlog backlogOf(int fd) {
+    Backlog backlog;
+    int queued = 0;
+    if (ioctl(fd, SIOCOUTQ, &queued) == 0) {
+        backlog.waiting = queued > 0;
+    }
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0) {
+        backlog.taken = info.tcpi_bytes_acked;
+    }
+    return backlog;
 }
 
 }  // namespace
@@ -102,8 +151,10 @@ struct ShareServer::State {
     MHD_Response* styleResponse = nullptr;
     MHD_Response* tableFullResponse = nullptr;
     MHD_Daemon* daemon = nullptr;
+    std::unique_ptr<ShareDoor> door;
 
     mutable std::mutex mutex;
+    std::condition_variable noViewers;
     // Wakes the keeper: an eventfd, so that its waits are polls like the
     // front ends' and follow the same clock.
     int wakeFd = -1;
@@ -113,23 +164,26 @@ struct ShareServer::State {
     // neither the game's thread nor MHD's copies it under the lock.
     std::shared_ptr<const ShareSnapshot> latest = std::make_shared<ShareSnapshot>();
     bool ended = false;
-    std::map<MHD_Connection*, Link> links;
+    std::map<MHD_Connection*, int> sockets;
     std::map<MHD_Connection*, std::unique_ptr<Viewer>> viewers;
     bool stopping = false;
     std::thread keeper;
 
     ~State();
-    void start(const ShareAddress& address);
+    void prepare(const ShareLook& look);
+    void start(int listening);
     MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, const char* version,
                       void** request);
-    MHD_Result openStream(MHD_Connection* connection, void** request);
+    bool noRoomFor(const std::string& address) const;
+    MHD_Result openStream(MHD_Connection* connection, const std::string& address, void** request);
     ssize_t stream(Viewer& viewer, char* buffer, std::size_t room);
     std::optional<std::string> nextEvent(Viewer& viewer);
     void closed(MHD_Connection* connection, void** request);
     void linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code);
     void keep();
+    Instant keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
+                       std::vector<MHD_Connection*>& resumed);
     void resume(std::unique_lock<std::mutex>& lock, std::vector<MHD_Connection*>& connections);
-    Instant dueAt(const Viewer& viewer) const;
 };
 
 namespace {
@@ -164,12 +218,14 @@ void freeStreamCall(void* cls) {
 struct HeaderTally {
     std::size_t bytes = 0;
     bool body = false;
+    int hosts = 0;
 };
 
 MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
     auto* tally = static_cast<HeaderTally*>(cls);
     const std::size_t valueLength = value ? std::strlen(value) : 0;
     tally->bytes += std::strlen(key) + valueLength + 4;  // ": " and the line end
+    tally->hosts += strcasecmp(key, "Host") == 0 ? 1 : 0;
     if (strcasecmp(key, "Transfer-Encoding") == 0 ||
         (strcasecmp(key, "Content-Length") == 0 && value && std::strspn(value, "0 \t") != valueLength)) {
         tally->body = true;
@@ -177,9 +233,11 @@ MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* va
     return MHD_YES;
 }
 
+// "address:port" as a browser writes the URL's host, and so its Host header.
 std::string authorityOf(const ShareAddress& address, std::uint16_t port) {
-    const bool six = address.ip.find(':') != std::string::npos;
-    return (six ? "[" + address.ip + "]" : address.ip) + ":" + std::to_string(port);
+    const std::string ip = urlAddress(address.ip).value_or(address.ip);
+    const bool six = ip.find(':') != std::string::npos;
+    return (six ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
 }
 
 }  // namespace
@@ -189,11 +247,19 @@ void ShareServer::State::wake() const {
     (void)!write(wakeFd, &one, sizeof one);
 }
 
+// Also wakes when a viewer hangs up, so that a phone that reloads finds
+// its old stream gone.
 void ShareServer::State::sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    std::vector<pollfd> watched{{wakeFd, POLLIN, 0}};
+    for (const auto& [connection, viewer] : viewers) {
+        if (const auto socket = sockets.find(connection); socket != sockets.end() && !viewer->dropped) {
+            watched.push_back({socket->second, POLLRDHUP, 0});
+        }
+    }
     lock.unlock();
-    pollfd woken{wakeFd, POLLIN, 0};
-    if (poll(&woken, 1, static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0) {
+    if (poll(watched.data(), watched.size(), static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0 &&
+        watched[0].revents != 0) {
         std::uint64_t count = 0;
         (void)!read(wakeFd, &count, sizeof count);
     }
@@ -214,36 +280,47 @@ ShareServer::State::~State() {
     }
 }
 
-void ShareServer::State::start(const ShareAddress& address) {
-    sockaddr_storage socket{};
-    auto* four = reinterpret_cast<sockaddr_in*>(&socket);
-    auto* six = reinterpret_cast<sockaddr_in6*>(&socket);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
-    if (inet_pton(AF_INET, address.ip.c_str(), &four->sin_addr) == 1) {
-        four->sin_family = AF_INET;
-        four->sin_port = htons(address.port);
-    } else if (inet_pton(AF_INET6, address.ip.c_str(), &six->sin6_addr) == 1) {
-        six->sin6_family = AF_INET6;
-        six->sin6_port = htons(address.port);
-        flags |= MHD_USE_IPv6;
-    } else {
-        throw std::runtime_error("not a numeric address: " + address.ip);
+// Everything the server answers with, made before it listens.
+void ShareServer::State::prepare(const ShareLook& look) {
+    page = sharePage(endpoint.token);
+    script = shareScript(look);
+    style = shareStyle();
+    tableFull = tableFullPage();
+    pageResponse = fixedResponse(page, "text/html; charset=utf-8");
+    scriptResponse = fixedResponse(script, "text/javascript; charset=utf-8");
+    styleResponse = fixedResponse(style, "text/css; charset=utf-8");
+    tableFullResponse = fixedResponse(tableFull, "text/html; charset=utf-8");
+    for (const int status : {400, 403, 404, 405, 413, 421, 431}) {
+        refusals[status] = std::string(reasonOf(status)) + "\n";
+        MHD_Response* response = fixedResponse(refusals[status], "text/plain; charset=utf-8");
+        if (status == 405) {
+            MHD_add_response_header(response, "Allow", "GET");
+        }
+        responses[status] = response;
     }
+}
+
+// MHD reads only what the door hands it; its connection limit stays
+// above the door's, as the door keeps strangers out itself.
+void ShareServer::State::start(int listening) {
     const auto timeout = static_cast<unsigned>(
         std::max<long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.stallTime).count()));
-    const auto connections = static_cast<unsigned>(2 * limits.viewers + 8);
-    const auto perAddress = static_cast<unsigned>(2 * limits.viewersPerAddress + 2);
     daemon = MHD_start_daemon(
-        flags, address.port, nullptr, nullptr, &onRequest, this, MHD_OPTION_SOCK_ADDR, &socket,
-        MHD_OPTION_CONNECTION_LIMIT, connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, perAddress,
+        MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+        &onRequest, this, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits.connections),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY, MHD_OPTION_CONNECTION_TIMEOUT, timeout,
         MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &onLink, this,
         MHD_OPTION_END);
     if (daemon == nullptr) {
-        throw std::runtime_error("the share cannot listen at " + address.ip);
+        close(listening);
+        throw std::runtime_error("the share cannot serve at " + endpoint.authority);
     }
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    endpoint.authority = authorityOf(address, bound ? bound->port : address.port);
+    door = std::make_unique<ShareDoor>(listening, endpoint.token, limits,
+                                       [this](int fd, const sockaddr_storage& peer, socklen_t size) {
+                                           // MHD closes the socket when it cannot take it.
+                                           MHD_add_connection(daemon, fd, reinterpret_cast<const sockaddr*>(&peer),
+                                                              size);
+                                       });
 }
 
 MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
@@ -251,18 +328,12 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
     if (*request != nullptr) {
         return MHD_NO;  // a body the first call already refused
     }
-    {
-        const std::lock_guard lock(mutex);
-        if (auto link = links.find(connection); link != links.end()) {
-            link->second.awaitingHeaders = false;
-        }
-    }
     HeaderTally tally;
     tally.bytes = std::strlen(method) + std::strlen(url) + std::strlen(version) + 4;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &countHeader, &tally);
     const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
     const char* origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
-    ShareRequest asked{method, url, std::nullopt, std::nullopt, tally.body, tally.bytes};
+    ShareRequest asked{method, url, std::nullopt, std::nullopt, tally.body, tally.bytes, tally.hosts > 1};
     if (host) {
         asked.host = host;
     }
@@ -273,39 +344,43 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
     if (verdict.status != 200) {
         return MHD_queue_response(connection, static_cast<unsigned>(verdict.status), responses.at(verdict.status));
     }
+    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const std::string address = client ? addressText(client->client_addr) : std::string();
     switch (*verdict.route) {
     case ShareRoute::Page: {
-        const std::lock_guard lock(mutex);
-        if (static_cast<int>(viewers.size()) >= limits.viewers) {
-            return MHD_queue_response(connection, 503, tableFullResponse);
-        }
-        return MHD_queue_response(connection, 200, pageResponse);
+        std::unique_lock lock(mutex);
+        const bool full = noRoomFor(address);
+        lock.unlock();
+        return MHD_queue_response(connection, full ? 503 : 200, full ? tableFullResponse : pageResponse);
     }
     case ShareRoute::Script:
         return MHD_queue_response(connection, 200, scriptResponse);
     case ShareRoute::Style:
         return MHD_queue_response(connection, 200, styleResponse);
     case ShareRoute::Events:
-        return openStream(connection, request);
+        return openStream(connection, address, request);
     }
     return MHD_NO;
 }
 
-MHD_Result ShareServer::State::openStream(MHD_Connection* connection, void** request) {
-    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const std::string address = client ? addressText(client->client_addr) : std::string();
-    std::unique_lock lock(mutex);
+// No room for another viewer from `address`. Under the lock.
+bool ShareServer::State::noRoomFor(const std::string& address) const {
     const auto sameAddress = std::count_if(viewers.begin(), viewers.end(),
                                            [&](const auto& entry) { return entry.second->address == address; });
-    if (stopping || ended || static_cast<int>(viewers.size()) >= limits.viewers ||
-        sameAddress >= limits.viewersPerAddress) {
+    return static_cast<int>(viewers.size()) >= limits.viewers || sameAddress >= limits.viewersPerAddress;
+}
+
+MHD_Result ShareServer::State::openStream(MHD_Connection* connection, const std::string& address,
+                                          void** request) {
+    std::unique_lock lock(mutex);
+    if (stopping || ended || noRoomFor(address)) {
         lock.unlock();
         return MHD_queue_response(connection, 503, tableFullResponse);
     }
     auto viewer = std::make_unique<Viewer>();
     viewer->connection = connection;
     viewer->address = address;
-    viewer->lastDrain = Clock::now();
+    viewer->watch.progressAt = Clock::now();
     viewer->pending = "retry: 1000\n\n";
     MHD_Response* response = MHD_create_response_from_callback(
         MHD_SIZE_UNKNOWN, STREAM_BLOCK, &onStream, new StreamCall{this, viewer.get()}, &freeStreamCall);
@@ -327,15 +402,12 @@ ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t roo
     if (viewer.pending.empty()) {
         std::optional<std::string> event = nextEvent(viewer);
         if (!event) {
-            return viewer.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
+            return viewer.pace.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
         }
         if (event->empty()) {
             return MHD_CONTENT_READER_END_WITH_ERROR;
         }
         viewer.pending = std::move(*event);
-    } else {
-        const std::lock_guard lock(mutex);
-        viewer.lastDrain = Clock::now();
     }
     const std::size_t taken = std::min(room, viewer.pending.size());
     std::memcpy(buffer, viewer.pending.data(), taken);
@@ -343,43 +415,38 @@ ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t roo
     return static_cast<ssize_t>(taken);
 }
 
-// The viewer's next event: the end, the newest frame when the pace allows,
-// or a beat when the stream has been quiet; an empty text for a dropped
+// The viewer's next event as its pace has it; an empty text for a dropped
 // viewer. Nothing when there is nothing to send: the stream is then
 // suspended until the keeper resumes it.
 std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
     std::unique_lock lock(mutex);
-    const Instant now = Clock::now();
-    viewer.lastDrain = now;
     if (viewer.dropped) {
         return std::string();
     }
-    if (viewer.endSent) {
-        return std::nullopt;
-    }
-    if (ended) {
-        viewer.endSent = true;
-        viewer.lastWrite = now;
-        return endEvent(latest->serial);
-    }
-    if (latest->serial > viewer.sentSerial && now - viewer.lastFrame >= limits.frameInterval) {
-        const std::shared_ptr<const ShareSnapshot> snapshot = latest;
-        viewer.sentSerial = snapshot->serial;
-        viewer.lastFrame = now;
-        viewer.lastWrite = now;
+    const Instant now = Clock::now();
+    const std::shared_ptr<const ShareSnapshot> snapshot = latest;
+    const StreamStep step = nextStep(viewer.pace, now, snapshot->serial, ended, limits).step;
+    viewer.pace = afterStep(viewer.pace, step, now, snapshot->serial);
+    switch (step) {
+    case StreamStep::End:
+        return endEvent(snapshot->serial);
+    case StreamStep::Frame: {
         lock.unlock();
         std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr);
-        viewer.shown = snapshot->screen;  // only MHD's thread reads it
+        viewer.shown = snapshot->screen;
         viewer.hasShown = true;
         return event;
     }
-    if (now - viewer.lastWrite >= limits.beatInterval) {
-        viewer.lastWrite = now;
+    case StreamStep::Beat:
         return beatEvent();
+    case StreamStep::Wait:
+        viewer.suspended = true;
+        MHD_suspend_connection(viewer.connection);
+        wake();  // the keeper resumes it when it is due
+        return std::nullopt;
+    case StreamStep::Done:
+        break;
     }
-    viewer.suspended = true;
-    MHD_suspend_connection(viewer.connection);
-    wake();  // the keeper resumes it when it is due
     return std::nullopt;
 }
 
@@ -388,10 +455,9 @@ void ShareServer::State::closed(MHD_Connection* connection, void** request) {
     if (*request != nullptr) {
         viewers.erase(connection);
         *request = nullptr;
-    }
-    if (auto link = links.find(connection); link != links.end()) {
-        link->second.awaitingHeaders = true;
-        link->second.deadline = Clock::now() + limits.headerTime;
+        if (viewers.empty()) {
+            noViewers.notify_all();
+        }
     }
     wake();
 }
@@ -399,7 +465,7 @@ void ShareServer::State::closed(MHD_Connection* connection, void** request) {
 void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code) {
     const std::lock_guard lock(mutex);
     if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-        links.erase(connection);
+        sockets.erase(connection);
         return;
     }
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -407,54 +473,21 @@ void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionN
         return;
     }
     setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
-    links[connection] = Link{info->connect_fd, Clock::now() + limits.headerTime};
-    wake();
-}
-
-Instant ShareServer::State::dueAt(const Viewer& viewer) const {
-    if (!viewer.suspended) {
-        return viewer.lastDrain + limits.stallTime;
-    }
-    if (ended || viewer.dropped) {
-        return Instant{};
-    }
-    const Instant beat = viewer.lastWrite + limits.beatInterval;
-    return latest->serial > viewer.sentSerial ? std::min(beat, viewer.lastFrame + limits.frameInterval) : beat;
+    sockets[connection] = info->connect_fd;
 }
 
 // The keeper's thread: wakes suspended streams when they have something
-// to send, and cuts connections that are too slow with their headers or
-// have stopped draining their stream. Cutting is a shutdown of the
-// socket; MHD then closes the connection itself.
+// to send, and cuts the connections of viewers that have stopped taking
+// their stream. Cutting is a shutdown of the socket; MHD then closes the
+// connection itself.
 void ShareServer::State::keep() {
     std::unique_lock lock(mutex);
     std::vector<MHD_Connection*> resumed;
     while (!stopping) {
         const Instant now = Clock::now();
         Instant next = now + std::chrono::seconds(60);
-        for (auto& [connection, link] : links) {
-            if (link.awaitingHeaders && viewers.count(connection) == 0) {
-                if (now >= link.deadline) {
-                    shutdown(link.fd, SHUT_RDWR);
-                    link.awaitingHeaders = false;
-                } else {
-                    next = std::min(next, link.deadline);
-                }
-            }
-        }
         for (auto& [connection, viewer] : viewers) {
-            const Instant due = dueAt(*viewer);
-            if (now < due) {
-                next = std::min(next, due);
-            } else if (viewer->suspended) {
-                viewer->suspended = false;
-                resumed.push_back(connection);
-            } else if (!viewer->dropped) {
-                viewer->dropped = true;
-                if (auto link = links.find(connection); link != links.end()) {
-                    shutdown(link->second.fd, SHUT_RDWR);
-                }
-            }
+            next = std::min(next, keepViewer(connection, *viewer, now, resumed));
         }
         if (!resumed.empty()) {
             resume(lock, resumed);
@@ -462,6 +495,32 @@ void ShareServer::State::keep() {
         }
         sleepUntil(lock, next);
     }
+}
+
+// Drops `viewer` when it has stalled or hung up, adds it to `resumed` when it is
+// suspended with something to send; returns when to look at it again.
+// Under the lock.
+Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
+                                       std::vector<MHD_Connection*>& resumed) {
+    const auto socket = sockets.find(connection);
+    if (!viewer.dropped && socket != sockets.end()) {
+        viewer.watch = watched(viewer.watch, backlogOf(socket->second), now);
+        if (stalled(viewer.watch, now, limits) || hungUp(socket->second)) {
+            viewer.dropped = true;
+            shutdown(socket->second, SHUT_RDWR);
+        }
+    }
+    Instant due = viewer.watch.progressAt + limits.stallTime;
+    if (viewer.suspended) {
+        const PaceDecision decision = nextStep(viewer.pace, now, latest->serial, ended, limits);
+        if (viewer.dropped || decision.step != StreamStep::Wait) {
+            viewer.suspended = false;
+            resumed.push_back(connection);
+        } else {
+            due = std::min(due, decision.due);
+        }
+    }
+    return due;
 }
 
 // MHD takes its own locks in resuming and calls back into this state under
@@ -485,41 +544,25 @@ ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, con
         throw std::runtime_error("the share cannot make its wake-up descriptor");
     }
     state.endpoint.token = newShareToken();
-    state.start(address);
-    state.page = sharePage(state.endpoint.token);
-    state.script = shareScript(look);
-    state.style = shareStyle();
-    state.tableFull = tableFullPage();
-    state.pageResponse = fixedResponse(state.page, "text/html; charset=utf-8");
-    state.scriptResponse = fixedResponse(state.script, "text/javascript; charset=utf-8");
-    state.styleResponse = fixedResponse(state.style, "text/css; charset=utf-8");
-    state.tableFullResponse = fixedResponse(state.tableFull, "text/html; charset=utf-8");
-    for (const auto& [status, text] : {std::pair{403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"},
-                                       {413, "Content Too Large"}, {421, "Misdirected Request"},
-                                       {431, "Request Header Fields Too Large"}}) {
-        state.refusals[status] = std::string(text) + "\n";
-        MHD_Response* response = fixedResponse(state.refusals[status], "text/plain; charset=utf-8");
-        MHD_add_response_header(response, "Connection", "close");
-        if (status == 405) {
-            MHD_add_response_header(response, "Allow", "GET");
-        }
-        state.responses[status] = response;
+    std::uint16_t port = 0;
+    const int listening = listenAt(address, port);
+    if (listening < 0) {
+        throw std::runtime_error("the share cannot listen at " + address.ip);
     }
+    state.endpoint.authority = authorityOf(address, port);
+    state.prepare(look);
+    state.start(listening);
     state.keeper = std::thread([&state] { state.keep(); });
 }
 
 ShareServer::~ShareServer() {
     State& state = *state_;
+    state.door.reset();
     end();
     {
         // The viewers get a moment to take the end event.
         std::unique_lock lock(state.mutex);
-        const Instant until = Clock::now() + std::chrono::milliseconds(500);
-        while (!state.viewers.empty() && Clock::now() < until) {
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            lock.lock();
-        }
+        state.noViewers.wait_for(lock, std::chrono::milliseconds(500), [&] { return state.viewers.empty(); });
         state.stopping = true;
         state.wake();
     }

@@ -7,30 +7,22 @@
 #include <string>
 
 #include "console/platform.h"
+#include "share_address.h"
+#include "share_look.h"
 
 namespace lexumo {
 
-// What the viewers' page draws with: the 8 x 16 glyph of every code page
-// 437 character (16 rows of 8 pixels, the high bit leftmost) and the
-// sixteen palette colours as 0xRRGGBB.
-struct ShareLook {
-    std::array<std::uint8_t, 256 * 16> glyphs{};
-    std::array<std::uint32_t, 16> palette{};
-};
-
-// The numeric address the share listens on (IPv4 or IPv6); port 0 takes
-// a free one.
-struct ShareAddress {
-    std::string ip;
-    std::uint16_t port = 0;
-};
-
-// How much the share lets its viewers take, and its pace.
+// How much the share lets its viewers take, and its pace. A stranger is a
+// connection that has not named the run's token: strangers never take the
+// room of a viewer.
 struct ShareLimits {
     int viewers = 16;
     int viewersPerAddress = 4;
-    Duration headerTime = std::chrono::seconds(10);  // to send a request's headers
-    Duration stallTime = std::chrono::seconds(10);   // a stream not drained for this long is closed
+    int connections = 128;        // waiting for their request at once; the oldest stranger makes way for a new one
+    int strangersPerAddress = 4;  // strangers waiting from one address; the oldest makes way for its next
+    Duration requestTime = std::chrono::seconds(2);   // for a stranger to send its whole request
+    Duration headerTime = std::chrono::seconds(10);   // for the rest of a request naming the token
+    Duration stallTime = std::chrono::seconds(10);    // a viewer whose queued bytes do not shrink for this long is closed
     Duration beatInterval = std::chrono::seconds(2);
     Duration frameInterval = std::chrono::milliseconds(100);
 };

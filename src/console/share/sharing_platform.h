@@ -20,6 +20,9 @@ public:
     void wait(const View& view, std::optional<Instant> deadline, std::vector<std::string>& keys) override;
     void show(const View& view) override;
     void bell() override;
+    FileOutcome replaceFile(const std::string& name, std::string_view bytes) override {
+        return shown_.replaceFile(name, bytes);
+    }
 
 private:
     void publish(const View& view);

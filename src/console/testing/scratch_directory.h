@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -50,6 +51,23 @@ protected:
 private:
     ScratchDirectory scratch_;
     std::filesystem::path previous_;
+};
+
+// Runs each test in a scratch working directory with umask 022, so the
+// mode of a file made is known; the old umask comes back afterwards.
+class InScratchDirectoryWithUmask : public InScratchDirectory {
+protected:
+    void SetUp() override {
+        InScratchDirectory::SetUp();
+        previousMask_ = ::umask(022);
+    }
+    void TearDown() override {
+        ::umask(previousMask_);
+        InScratchDirectory::TearDown();
+    }
+
+private:
+    mode_t previousMask_ = 0;
 };
 
 }  // namespace lexumo::testing

@@ -7,9 +7,10 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/program_end.h"
+#include "console/testing/end_status.h"
 #include "console/testing/keys.h"
 #include "console/testing/recording_platform.h"
-#include "console/testing/program_end.h"
+#include "console/testing/rig.h"
 
 namespace lexumo {
 namespace {
@@ -20,14 +21,11 @@ using std::chrono::seconds;
 using testing::F1_KEY;
 using testing::UP_KEY;
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public testing::OnHeadlessConsole {
 protected:
     // A wait loop that spins fails at once instead of running on at the
     // same fake moment.
     Keyboard() { platform.limitWaits(1000); }
-
-    testing::RecordingPlatform platform;
-    Console console{platform};
 
     std::vector<std::string> pollAll() {
         std::vector<std::string> keys;

@@ -7,8 +7,8 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/program_end.h"
-#include "console/testing/headless_console.h"
-#include "console/testing/program_end.h"
+#include "console/testing/end_status.h"
+#include "console/testing/rig.h"
 
 namespace lexumo {
 namespace {

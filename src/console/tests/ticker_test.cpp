@@ -7,9 +7,9 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/program_end.h"
-#include "console/ticker.h"
+#include "console/testing/end_status.h"
 #include "console/testing/recording_platform.h"
-#include "console/testing/program_end.h"
+#include "console/ticker.h"
 
 namespace lexumo {
 namespace {

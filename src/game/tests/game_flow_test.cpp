@@ -11,8 +11,8 @@
 #include "board/dice.h"
 #include "board/shuffle.h"
 #include "console/program_end.h"
+#include "console/testing/end_status.h"
 #include "console/testing/files.h"
-#include "console/testing/program_end.h"
 #include "game/game_flow.h"
 #include "game_rig.h"
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,20 +8,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/screen.h"
 #include "console/testing/files.h"
+#include "console/testing/rig.h"
 #include "console/testing/scratch_directory.h"
 #include "console/testing/screen_text.h"
-#include "players/roster.h"
+#include "records/roster.h"
 
 namespace lexumo::testing {
-
-// A console on the headless twin.
-struct Rig {
-    HeadlessPlatform platform;
-    Console console{platform};
-};
 
 // `text` followed by blanks up to `width`.
 inline std::string padded(std::string text, int width) {
@@ -66,22 +58,5 @@ inline PlayerRoster rosterOf(const std::vector<std::pair<std::string, float>>& p
     }
     return roster;
 }
-
-// Runs each test in a scratch working directory with umask 022, so the
-// score file's mode is known; the old umask comes back afterwards.
-class InScratchDirectoryWithUmask : public InScratchDirectory {
-protected:
-    void SetUp() override {
-        InScratchDirectory::SetUp();
-        previousMask_ = ::umask(022);
-    }
-    void TearDown() override {
-        ::umask(previousMask_);
-        InScratchDirectory::TearDown();
-    }
-
-private:
-    mode_t previousMask_ = 0;
-};
 
 }  // namespace lexumo::testing

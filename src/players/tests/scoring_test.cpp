@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "console/testing/end_status.h"
 #include "console/testing/keys.h"
 #include "console/testing/picture.h"
-#include "console/testing/program_end.h"
 #include "player_test_support.h"
 #include "players/score_file.h"
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "console/testing/picture.h"
+#include "console/testing/rig.h"
 #include "contact_lines.h"
-#include "screen_rig.h"
 #include "screens/get_ready.h"
 
 namespace lexumo {
 namespace {
 
 using testing::RecordingPlatform;
-using testing::ScreenRig;
+using testing::Rig;
 using namespace std::chrono_literals;
 
 // The get-ready screen over a screen cleared in the caller's colours, the
@@ -32,7 +32,7 @@ testing::Picture expectedPicture(int callerForeground, int callerBackground) {
 // First after the registration's clear in 15 on 2, then after the totals
 // screen's clear in the 7 on 0 that the change of width left.
 TEST(GetReady, LooksTheSameOnEveryCallersBackground) {
-    ScreenRig rig;
+    Rig rig(NARROW_COLUMNS);
     struct Caller {
         int fg;
         int bg;
@@ -50,7 +50,7 @@ TEST(GetReady, LooksTheSameOnEveryCallersBackground) {
 }
 
 TEST(GetReady, PauseRunsItsFullLengthReadingNoKeyAndDrawingNothing) {
-    ScreenRig rig;
+    Rig rig(NARROW_COLUMNS);
     RecordingPlatform& headless = rig.platform;
     headless.typeKey("Y");
     rig.console.idle();

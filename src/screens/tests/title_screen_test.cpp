@@ -5,20 +5,20 @@
 
 #include "console/testing/keys.h"
 #include "console/testing/picture.h"
-#include "screen_rig.h"
-#include "screens/block_art.h"
+#include "console/testing/rig.h"
+#include "records/block_art.h"
 #include "screens/title_screen.h"
 
 namespace lexumo {
 namespace {
 
 using testing::F1_KEY;
-using testing::ScreenRig;
+using testing::Rig;
 using namespace std::chrono_literals;
 
-struct TitleRig : ScreenRig {
+struct TitleRig : Rig {
     BlockArt art;
-    TitleRig() { buildBlockArt(art); }
+    TitleRig() : Rig(NARROW_COLUMNS) { buildBlockArt(art); }
 };
 
 TEST(TitleScreen, FramesTitleAndPromptAsPictured) {

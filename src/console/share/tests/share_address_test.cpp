@@ -34,6 +34,32 @@ TEST(ShareAddress, ReadsTheShareOptionsValue) {
     }
 }
 
+TEST(ShareAddress, WritesAnAddressAsABrowserDoes) {
+    struct Case {
+        const char* ip;
+        std::optional<std::string> written;
+    };
+    const Case cases[] = {
+        {"0:0:0:0:0:0:0:1", "::1"},
+        {"::1", "::1"},
+        {"FD12:0:0:0:0:0:0:AB", "fd12::ab"},
+        {"1:0:0:1:0:0:0:1", "1:0:0:1::1"},      // the longer run
+        {"1:0:0:2:0:0:3:4", "1::2:0:0:3:4"},    // the first of two as long
+        {"1:0:1:1:1:1:1:1", "1:0:1:1:1:1:1:1"},  // one zero group stays
+        {"0:0:0:0:0:0:0:0", "::"},
+        {"1:2:3:4:5:6:7:0", "1:2:3:4:5:6:7:0"},
+        {"1:2:3:4:5:6:0:0", "1:2:3:4:5:6::"},
+        {"::ffff:192.168.1.2", "::ffff:c0a8:102"},
+        {"::127.0.0.1", "::7f00:1"},
+        {"192.168.1.2", "192.168.1.2"},
+        {"127.0.0.1:80", std::nullopt},
+        {"[::1]", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urlAddress(c.ip), c.written) << c.ip;
+    }
+}
+
 TEST(ShareAddress, TellsTheKindOfAnAddress) {
     struct Case {
         const char* ip;

@@ -58,9 +58,78 @@ TEST(ShareRequest, AnswersEachCaseWithItsStatus) {
                                MAX_HEADER_BYTES + 1}, {431, std::nullopt}},
         {"headers at the limit", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false,
                                   MAX_HEADER_BYTES}, {200, ShareRoute::Page}},
+        {"two Host headers", {"GET", "/S/abcdefghijklmnopqrstuvwxyz", "192.168.1.20:8091", std::nullopt, false, 10,
+                              true}, {400, std::nullopt}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(classifyRequest(c.request, ENDPOINT), c.verdict) << c.what;
+    }
+}
+
+TEST(ShareRequest, JudgesAHeadAsItComes) {
+    const std::string line = "GET /S/abc HTTP/1.1\r\n";
+    const std::string host = "Host: 192.168.1.20:8091\r\n";
+    std::string manyHeaders = line;
+    for (std::size_t i = 0; i <= MAX_HEADER_LINES; ++i) {
+        manyHeaders += "X-" + std::to_string(i) + ": y\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        std::string target;
+    };
+    const std::string longTarget = "/" + std::string(MAX_HEADER_BYTES - 16, 'a');
+    const Case cases[] = {
+        {"nothing yet", "", 0, ""},
+        {"part of the request line", "GET /S/a", 0, ""},
+        {"the request line", line, 0, "/S/abc"},
+        {"part of the headers", line + "Host: 19", 0, "/S/abc"},
+        {"whole", line + host + "\r\n", 200, "/S/abc"},
+        {"whole, HTTP/1.0", "GET / HTTP/1.0\r\n\r\n", 200, "/"},
+        {"a value with spaces and tabs", line + "User-Agent: A b\tc\r\n\r\n", 200, "/S/abc"},
+        {"an empty value", line + "X-Empty:\r\n\r\n", 200, "/S/abc"},
+        {"HTTP/0.9", "GET /S/abc\r\n\r\n", 400, ""},
+        {"HTTP/2.0", "GET /S/abc HTTP/2.0\r\n" + host + "\r\n", 505, ""},
+        {"not a version", "GET /S/abc HTTQ/1.1\r\n\r\n", 400, ""},
+        {"two spaces", "GET  /S/abc HTTP/1.1\r\n\r\n", 400, ""},
+        {"no method", " /S/abc HTTP/1.1\r\n\r\n", 400, ""},
+        {"a blank first line", "\r\nGET / HTTP/1.1\r\n\r\n", 400, ""},
+        {"a line ended by LF alone", "GET / HTTP/1.1\n\n", 400, ""},
+        {"a header without a colon", line + "Bad Header\r\n\r\n", 400, "/S/abc"},
+        {"a space before the colon", line + "Host : x\r\n\r\n", 400, "/S/abc"},
+        {"a folded line", line + host + " folded\r\n\r\n", 400, "/S/abc"},
+        {"a control character", line + "X: a\x01b\r\n\r\n", 400, "/S/abc"},
+        {"a Content-Length not a number", line + "Content-Length: abc\r\n\r\n", 400, "/S/abc"},
+        {"a Content-Length", line + "Content-Length:  12 \r\n\r\n", 200, "/S/abc"},
+        {"a Content-Length of 18 digits", line + "Content-Length: 000" + std::string(18, '9') + "\r\n\r\n", 200,
+         "/S/abc"},
+        {"a Content-Length of 19 digits", line + "Content-Length: 1" + std::string(18, '0') + "\r\n\r\n", 413,
+         "/S/abc"},
+        {"a bad header before the rest has come", line + "Bad\r\nHost: 19", 400, "/S/abc"},
+        {"a 100 KB URL", "GET /" + std::string(100 * 1024, 'a'), 414, ""},
+        {"a request line at the limit", "GET " + longTarget + " HTTP/1.1\r\n", 0, longTarget},
+        {"30 KB of headers", line + "X: " + std::string(30 * 1024, 'x'), 431, "/S/abc"},
+        {"a head just over the limit", line + "X: " + std::string(MAX_HEADER_BYTES - line.size() - 6, 'x') +
+                                           "\r\n\r\n", 431, "/S/abc"},
+        {"a head at the limit", line + "X: " + std::string(MAX_HEADER_BYTES - line.size() - 7, 'x') + "\r\n\r\n",
+         200, "/S/abc"},
+        {"too many headers", manyHeaders + "\r\n", 431, "/S/abc"},
+    };
+    for (const Case& c : cases) {
+        const HeadVerdict verdict = judgeHead(c.bytes);
+        EXPECT_EQ(verdict.status, c.status) << c.what;
+        if (c.status == 0 || c.status == 200) {
+            EXPECT_EQ(verdict.target, c.target) << c.what;
+        }
+        // The door judges the bytes as they come: a part already judged
+        // must be judged as the whole is.
+        for (std::size_t cut = 0; cut < c.bytes.size(); ++cut) {
+            const int part = judgeHead(std::string_view(c.bytes).substr(0, cut)).status;
+            if (part != 0) {
+                ASSERT_EQ(part, c.status) << c.what << ", its first " << cut << " bytes";
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@ using testing::StreamReader;
 // Short limits so the slow cases stay short.
 ShareLimits quickLimits() {
     ShareLimits limits;
+    limits.requestTime = 500ms;
     limits.headerTime = 1s;
     limits.stallTime = 1s;
     limits.beatInterval = 200ms;
@@ -92,6 +94,10 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
     const std::string oldPath = other.url().substr(other.url().find("/S/"));
     std::string upper = path;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string thousandHeaders;
+    for (int i = 0; i < 1000; ++i) {
+        thousandHeaders += "X-" + std::to_string(i) + ": y\r\n";
+    }
     struct Case {
         const char* what;
         std::string bytes;
@@ -110,16 +116,24 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
         {"POST", request("POST", path, "Content-Length: 2\r\n") + "{}", 405},
         {"a body", request("GET", path, "Content-Length: 5\r\n") + "hello", 413},
         {"9 KB of headers", request("GET", path, "X-Filler: " + std::string(9 * 1024, 'x') + "\r\n"), 431},
+        {"a second Host, foreign", request("GET", path, "Host: attacker.example\r\n"), 400},
+        {"HTTP/0.9", "GET " + path + "\r\n\r\n", 400},
+        {"a 100 KB URL", request("GET", path + "/" + std::string(100 * 1024, 'a')), 414},
+        {"30 KB of headers", request("GET", path, "X-Filler: " + std::string(30 * 1024, 'x') + "\r\n"), 431},
+        {"1,000 small headers", request("GET", path, thousandHeaders), 431},
+        {"HTTP/2.0", "GET " + path + " HTTP/2.0\r\nHost: " + authority + "\r\n\r\n", 505},
+        {"a folded Host", request("GET", path, " folded\r\n"), 400},
+        {"a Content-Length not a number", request("GET", path, "Content-Length: abc\r\n"), 400},
+        {"a Content-Length of 23 digits", request("GET", path, "Content-Length: " + std::string(23, '9') + "\r\n"),
+         413},
     };
     for (const Case& c : cases) {
         const std::string response = exchange(c.bytes);
         EXPECT_EQ(statusOf(response), c.status) << c.what << "\n" << response.substr(0, 300);
-        if (c.status == 200) {
-            for (const char* header :
-                 {"Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
-                  "X-Content-Type-Options: nosniff", "Cache-Control: no-store"}) {
-                EXPECT_NE(response.find(header), std::string::npos) << c.what << ": " << header;
-            }
+        for (const char* header :
+             {"Content-Type: text/", "Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
+              "X-Content-Type-Options: nosniff", "Cache-Control: no-store"}) {
+            EXPECT_NE(response.find(header), std::string::npos) << c.what << ": " << header;
         }
     }
 }
@@ -154,7 +168,23 @@ TEST_F(ShareServerTest, OneAddressGetsFourViewers) {
     }
     ASSERT_TRUE(waitForViewers(4, 2s));
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 3)), 503);
+    // A fifth phone there is told so by its page, not left reconnecting.
+    const std::string page = exchange(request("GET", path), 3);
+    EXPECT_EQ(statusOf(page), 503);
+    EXPECT_NE(page.find("table full"), std::string::npos);
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 4)), 200);
+}
+
+TEST_F(ShareServerTest, APhoneThatReloadsFindsItsOldStreamGone) {
+    std::vector<std::unique_ptr<LoopbackClient>> viewers;
+    for (int i = 0; i < 4; ++i) {
+        viewers.push_back(openStream(3));
+    }
+    ASSERT_TRUE(waitForViewers(4, 2s));
+    viewers.pop_back();
+    // Well before the stream's next beat.
+    EXPECT_TRUE(waitForViewers(3, 100ms));
+    viewers.push_back(openStream(3));
 }
 
 TEST_F(ShareServerTest, AViewerThatNeverReadsIsDroppedAndTheOthersGoOn) {
@@ -187,6 +217,122 @@ TEST_F(ShareServerTest, AViewerThatNeverReadsIsDroppedAndTheOthersGoOn) {
     follower.take(reader->receive(500ms));
     EXPECT_GT(follower.frames, before);
     EXPECT_EQ(rowPicture(follower.screen, 1).substr(0, 10), "STILL HERE");
+}
+
+TEST_F(ShareServerTest, AViewerThatStopsReadingOnAQuietScreenIsDropped) {
+    auto stuck = openStream(2, 4096);
+    // Two whole screens overflow what its kernel takes; then the screen
+    // stays still and only beats would follow.
+    Screen screen = screenSaying("FULL");
+    for (Cell& cell : screen.cells) {
+        cell.ch = 'x';
+        cell.fg = 3;
+    }
+    server->publish(View{screen, 1, 1, false});
+    EXPECT_TRUE(waitForViewers(0, 4s));
+}
+
+// Tokenless connections from 127.0.0.2 onwards, `perAddress` from each,
+// held open from a thread: each one the share closes is opened again at
+// once, as an attacker would.
+class Strangers {
+public:
+    Strangers(std::uint16_t port, int count, int perAddress) : thread_([=, this] { hold(port, count, perAddress); }) {}
+    ~Strangers() {
+        stop_ = true;
+        thread_.join();
+    }
+    Strangers(const Strangers&) = delete;
+    Strangers& operator=(const Strangers&) = delete;
+
+private:
+    void hold(std::uint16_t port, int count, int perAddress) {
+        const auto open = [&](int i) { return std::make_unique<LoopbackClient>(port, 2 + i / perAddress); };
+        std::vector<std::unique_ptr<LoopbackClient>> held;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(open(i));
+        }
+        while (!stop_) {
+            for (int i = 0; i < count; ++i) {
+                held[static_cast<std::size_t>(i)]->receive(0ms);
+                if (held[static_cast<std::size_t>(i)]->ended()) {
+                    held[static_cast<std::size_t>(i)] = open(i);
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+TEST_F(ShareServerTest, StrangersHoldingConnectionsDoNotKeepAPhoneOut) {
+    start(ShareLimits{});
+    const Strangers strangers(port, 300, 10);
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 3; ++i) {
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(statusOf(exchange(request("GET", path), 100)), 200);
+        LoopbackClient stream(port, 100);
+        stream.send(request("GET", path + "/events"));
+        EXPECT_NE(stream.receive(4s, "event: frame").find("event: frame"), std::string::npos);
+        // Generous: a phone is served in milliseconds; before, it waited for
+        // the strangers' ten seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, 4s) << "attempt " << i;
+    }
+}
+
+TEST(ShareServerStart, ServesNothingBeforeItIsWhole) {
+    // A port free now, hammered with requests while shares start on it.
+    std::uint16_t port = 0;
+    {
+        const ShareServer probe(ShareAddress{"127.0.0.1", 0}, ShareLook{});
+        port = portOf(probe.url());
+    }
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> hammers;
+    for (int i = 0; i < 4; ++i) {
+        hammers.emplace_back([&] {
+            while (!stop) {
+                LoopbackClient client(port);
+                if (client.connected()) {
+                    client.send("GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                    client.receive(50ms, "\r\n\r\n");
+                }
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        const ShareServer server(ShareAddress{"127.0.0.1", port}, ShareLook{});
+    }
+    stop = true;
+    for (std::thread& hammer : hammers) {
+        hammer.join();
+    }
+}
+
+TEST(ShareServerStart, WritesAnIpv6AddressAsTheBrowserSendsIt) {
+    const ShareServer server(ShareAddress{"0:0:0:0:0:0:0:1", 0}, ShareLook{});
+    const std::string url = server.url();
+    ASSERT_TRUE(url.starts_with("http://[::1]:")) << url;
+    const int fd = socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 target{};
+    target.sin6_family = AF_INET6;
+    target.sin6_port = htons(portOf(url));
+    target.sin6_addr = in6addr_loopback;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        close(fd);
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    const std::string path = url.substr(url.find("/S/"));
+    const std::string bytes = "GET " + path + " HTTP/1.1\r\nHost: " + url.substr(7, url.find("/S/") - 7) + "\r\n\r\n";
+    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    char answer[64] = "";
+    pollfd ready{fd, POLLIN, 0};
+    poll(&ready, 1, 2000);
+    (void)!recv(fd, answer, sizeof answer - 1, 0);
+    close(fd);
+    EXPECT_EQ(statusOf(answer), 200) << answer;
 }
 
 TEST_F(ShareServerTest, HeadersTrickledSlowlyAreCutOff) {

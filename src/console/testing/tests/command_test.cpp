@@ -2,7 +2,9 @@
 // test read another program's run wrongly or leave processes behind.
 #include "console/testing/command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,12 +59,17 @@ TEST(Child, StartsWithTheEnvironmentItIsGiven) {
 TEST(Child, RunsInItsDirectoryWithItsStreamsWhereTheyAreSent) {
     const ScratchDirectory scratch;
     const fs::path log = scratch.path() / "log";
+    std::ofstream(scratch.path() / "typed") << "typed\n";
+    const int typed = ::open((scratch.path() / "typed").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(typed, 0);
     Child child({"sh", "-c", "pwd; echo oops >&2; cat"},
-                {.directory = scratch.path(), .input = Stream::closed(), .output = Stream::toFile(log),
+                {.directory = scratch.path(), .input = Stream::of(typed), .output = Stream::toFile(log),
                  .errors = Stream::sameAsOutput()});
-    EXPECT_NE(child.wait(), 0);  // cat has no input to read
-    const std::string text = fileText(log);
-    EXPECT_TRUE(text.starts_with(fs::canonical(scratch.path()).string() + "\noops\n")) << text;
+    ::close(typed);
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(fileText(log), fs::canonical(scratch.path()).string() + "\noops\ntyped\n");
+    // A command's input is closed: there is nothing to read.
+    EXPECT_NE(runCommand({"cat"}).status, 0);
 }
 
 TEST(Child, ItsStatusIsTheExitStatusOrTheSignalOrThatItNeverStarted) {

@@ -1,4 +1,6 @@
 #include <curses.h>
+#include <unistd.h>
 #include "board/board.h"
+#include "clock/clock.h"
 #include "console/base.h"
-#include "players/roster.h"
+#include "records/record.h"

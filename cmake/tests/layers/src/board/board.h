@@ -1,3 +1,3 @@
 #pragma once
 #include <microhttpd.h>
-#include "players/roster.h"
+#include "records/record.h"

@@ -1,2 +1,3 @@
+#include <unistd.h>
 #include "console/base.h"
 #include "board/board.h"

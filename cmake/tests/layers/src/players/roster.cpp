@@ -1,2 +1,3 @@
+#include <X11/Xlib.h>
 #include "players/roster.h"
 #include "screens/art.h"

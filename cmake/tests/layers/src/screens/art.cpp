@@ -1,2 +1,4 @@
+#include <zlib.h>
 #include "screens/art.h"
+#include "players/roster.h"
 #include "../console/base.h"

@@ -180,6 +180,32 @@ test("a page frozen and resumed catches up with the newest image", { timeout: 60
   await page.close();
 });
 
+test("a fifth phone behind one address says the table is full, and gets in once there is room", { timeout: 60000 }, async () => {
+  const image = await publish(56);
+  // Its page comes while there is room; its stream only once four others watch.
+  const lateContext = await browser.newContext({ viewport: { width: WIDTH, height: 600 }, reducedMotion: "reduce" });
+  const late = await lateContext.newPage();
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  await late.route("**/events", async route => { await held; await route.continue(); });
+  await late.goto(url);
+  const phones = [];
+  for (let i = 0; i < 4; ++i) {
+    const phoneContext = await browser.newContext({ viewport: { width: WIDTH, height: 600 }, reducedMotion: "reduce" });
+    const page = await phoneContext.newPage();
+    await page.goto(url);
+    await shown(page, image);
+    phones.push(phoneContext);
+  }
+  release();
+  await late.waitForFunction(() => document.getElementById("state").textContent === "table full", null,
+                             { timeout: 5000 });
+  await phones.pop().close();
+  await late.waitForFunction(() => document.getElementById("state").textContent === "live", null, { timeout: 15000 });
+  await Promise.all(phones.map(phone => phone.close()));
+  await lateContext.close();
+});
+
 test("when the share ends the page says ended", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);

@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include "board/board.h"
 #include "console/testing/support.h"
-#include "players/roster.h"
+#include "records/record.h"

@@ -1,2 +1,3 @@
 #include <ncurses.h>
+#include <signal.h>
 #include "console/base.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screens/block_art.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 namespace {

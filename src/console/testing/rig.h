@@ -5,18 +5,21 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/screen.h"
+#include "console/testing/recording_platform.h"
 
 namespace lexumo::testing {
 
-// A console on the headless twin, with rows read back as text pictures.
-class OnHeadlessConsole : public ::testing::Test {
-protected:
-    HeadlessPlatform platform;
+// A console on the recording headless twin: the one way the tests build
+// one. At 80 columns, or in `width` (40 is where the game starts).
+struct Rig {
+    RecordingPlatform platform;
     Console console{platform};
 
-    // The row with its trailing blanks dropped.
+    Rig() = default;
+    explicit Rig(int width) { console.setTextWidth(width); }
+
+    // Row `n` as UTF-8 text with its trailing blanks dropped.
     std::string row(int n) const {
         std::string picture = rowPicture(console.screen(), n);
         return picture.erase(picture.find_last_not_of(' ') + 1);
@@ -26,5 +29,8 @@ protected:
         EXPECT_EQ(console.cursorColumn(), c);
     }
 };
+
+// The rig as a test fixture.
+class OnHeadlessConsole : public ::testing::Test, public Rig {};
 
 }  // namespace lexumo::testing

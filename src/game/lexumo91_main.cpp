@@ -1,5 +1,6 @@
 // lexumo91: the game in the terminal. The window and the share are handed
-// over to lexumo91-display (main.cpp), so this program links neither.
+// over to lexumo91-display (lexumo91_display_main.cpp), so this program
+// links neither.
 #include "console/console.h"
 #include "console/terminal/terminal.h"
 #include "game/display_hand_over.h"

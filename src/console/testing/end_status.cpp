@@ -1,4 +1,4 @@
-#include "console/testing/program_end.h"
+#include "console/testing/end_status.h"
 
 #include "console/program_end.h"
 

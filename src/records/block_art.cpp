@@ -1,4 +1,4 @@
-#include "screens/block_art.h"
+#include "records/block_art.h"
 
 namespace lexumo {
 

@@ -1,0 +1,4 @@
+#pragma once
+#include <signal.h>
+#include <csignal>
+#include "board/board.h"

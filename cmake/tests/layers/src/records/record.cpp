@@ -1,0 +1,2 @@
+#include "records/record.h"
+#include "console/base.h"

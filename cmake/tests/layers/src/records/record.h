@@ -1,0 +1,3 @@
+#pragma once
+#include <sys/stat.h>
+#include <string>
