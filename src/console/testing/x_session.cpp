@@ -1,13 +1,17 @@
 #include "console/testing/x_session.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace lexumo::testing {
 namespace {
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
 
 // Xvfb tells the display number it found free on this pipe.
 int startedDisplay(const Child& server) {
@@ -18,7 +22,31 @@ int startedDisplay(const Child& server) {
 
 }  // namespace
 
-XSession::XSession(Setup setup) : setup_(std::move(setup)), font_(loadVgaFont(std::string(DEFAULT_FONT_PATH))) {
+std::optional<WindowPixels> parseXwd(const std::string& bytes) {
+    if (bytes.size() < 100) return std::nullopt;
+    auto field = [&](int n) { return bigEndian32(bytes, static_cast<std::size_t>(4 * n)); };
+    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                        bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    if (bitsPerPixel != 32 || field(2) != 2) return std::nullopt;
+    const std::size_t start = headerSize + colours * 12;
+    if (bytes.size() < start + static_cast<std::size_t>(bytesPerLine) * height) return std::nullopt;
+    WindowPixels out{static_cast<int>(width), static_cast<int>(height), {}};
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = start + y * bytesPerLine + x * 4;
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::size_t byte = byteOrder == 0 ? at + 3 - i : at + i;
+                value = (value << 8) | static_cast<unsigned char>(bytes[byte]);
+            }
+            out.pixels[y * width + x] = value & 0xffffff;
+        }
+    }
+    return out;
+}
+
+XSession::XSession(Setup setup) : setup_(std::move(setup)) {
     server_ = std::make_unique<Child>(
         std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
                                  std::to_string(setup_.screenWidth) + "x" + std::to_string(setup_.screenHeight) + "x24",
@@ -99,25 +127,6 @@ void XSession::killServer() {
 std::optional<WindowPixels> XSession::pixels() const {
     const CommandResult shot = run({"xwd", "-silent", "-id", window_});
     return shot.status == 0 ? parseXwd(shot.output) : std::nullopt;
-}
-
-WindowScreen XSession::read() const {
-    const std::optional<WindowPixels> shot = pixels();
-    if (!shot) {
-        WindowScreen none;
-        none.problems.push_back("no picture of the window");
-        return none;
-    }
-    return readWindow(*shot, setup_.wholeLines, font_);
-}
-
-SeenScreen XSession::screen() const {
-    lastRead_ = read();
-    return lastRead_->seen;
-}
-
-std::string XSession::otherProblem(const Picture& picture, const SeenScreen&) const {
-    return lastRead_ ? windowProblem(*lastRead_, picture) : "no picture of the window";
 }
 
 void XSession::type(const std::string& text) const {

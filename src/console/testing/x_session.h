@@ -10,20 +10,27 @@
 #include "console/testing/command.h"
 #include "console/testing/scratch_directory.h"
 #include "console/testing/wait.h"
-#include "console/testing/watched_screen.h"
-#include "console/testing/window_screen.h"
-#include "console/vga/vga_font.h"
 
 namespace lexumo::testing {
+
+// Pixels of a window, 0x00RRGGBB, row by row.
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Reads xwd's dump of a 24-bit TrueColor window, 32 bits a pixel.
+std::optional<WindowPixels> parseXwd(const std::string& bytes);
 
 // A program in a window on an X server of its own: Xvfb of `width` x
 // `height` with the openbox window manager, on a display number the server
 // picks as free, the program started once the manager has finished its
 // start-up (a window mapped before that is never shown). Keys are typed
-// with xdotool, the window's pixels read with xwd and read back as console
-// cells through the font and the picture's scaling. Everything goes when
+// with xdotool, the window's pixels read with xwd. Everything goes when
 // the session does, or with the test process should it die first.
-class XSession : public WatchedScreen {
+class XSession {
 public:
     struct Setup {
         int screenWidth = 1920;
@@ -32,11 +39,10 @@ public:
         std::vector<std::string> environment;  // besides DISPLAY: "NAME=value" or a bare "NAME" removed
         std::filesystem::path directory;       // where it runs
         std::string title = "LEXUMO 91";       // its window's name
-        bool wholeLines = false;               // its picture scaled with whole scan lines
     };
 
     explicit XSession(Setup setup);
-    ~XSession() override;
+    virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
@@ -58,11 +64,8 @@ public:
     // The server dies, as when the machine's session ends.
     void killServer();
 
+    // The window's pixels as the X server holds them, 0x00RRGGBB.
     std::optional<WindowPixels> pixels() const;
-    // The window read back as console cells, 40 or 80 columns as it shows.
-    WindowScreen read() const;
-    SeenScreen screen() const override;
-    std::string otherProblem(const Picture& picture, const SeenScreen& frame) const override;
 
     void type(const std::string& text) const;
     void press(const std::string& key) const;
@@ -78,9 +81,7 @@ private:
     std::unique_ptr<Child> server_;
     std::unique_ptr<Child> manager_;
     std::unique_ptr<Child> program_;
-    VgaFont font_;
     std::string window_;
-    mutable std::optional<WindowScreen> lastRead_;  // the frame screen() gave, for otherProblem
 };
 
 // Says why a window cannot be tested here, or "".

@@ -23,15 +23,14 @@ testing::XSession::Setup sessionSetup(const std::filesystem::path& directory, co
     }
     environment.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LEXUMO_WINDOW_LEAKS);
     environment.insert(environment.end(), setup.environment.begin(), setup.environment.end());
-    return {setup.screenWidth, setup.screenHeight, command, environment, directory, "LEXUMO 91",
-            hasOption(setup.options, "--integer-scale")};
+    return {setup.screenWidth, setup.screenHeight, command, environment, directory, "LEXUMO 91"};
 }
 
 }  // namespace
 
 GameWindow::GameWindow(const std::filesystem::path& directory, const Setup& setup)
     : XSession(sessionSetup(directory, setup)), windowSize_(setup.windowSize),
-      integerScale_(hasOption(setup.options, "--integer-scale")) {}
+      integerScale_(hasOption(setup.options, "--integer-scale")), font_(loadVgaFont(std::string(DEFAULT_FONT_PATH))) {}
 
 bool GameWindow::open(Milliseconds limit) {
     if (!waitForWindow(limit)) return false;
@@ -42,6 +41,25 @@ bool GameWindow::open(Milliseconds limit) {
 
 bool GameWindow::integerScale() const {
     return integerScale_;
+}
+
+WindowScreen GameWindow::read() const {
+    const std::optional<WindowPixels> shot = pixels();
+    if (!shot) {
+        WindowScreen none;
+        none.problems.push_back("no picture of the window");
+        return none;
+    }
+    return readWindow(*shot, integerScale_, font_);
+}
+
+SeenScreen GameWindow::screen() const {
+    lastRead_ = read();
+    return lastRead_->seen;
+}
+
+std::string GameWindow::otherProblem(const Picture& picture, const SeenScreen&) const {
+    return lastRead_ ? windowProblem(*lastRead_, picture) : "no picture of the window";
 }
 
 std::string GameWindow::waitForPicture(const std::function<std::optional<Picture>(const SeenScreen&)>& expected,

@@ -13,19 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "console/testing/watched_screen.h"
 #include "console/testing/x_session.h"
 #include "console/vga/image_scale.h"
+#include "console/vga/vga_font.h"
 #include "game_terminal.h"
+#include "window_screen.h"
 
 namespace lexumo::acceptance {
 
-using testing::paletteColourOf;
-using testing::WindowPixels;
 
 // Closing the window ends the game as a hang-up does.
 constexpr int WINDOW_CLOSED_STATUS = 128 + SIGHUP;
 
-class GameWindow : public testing::XSession {
+// The game's window, read back as console cells through the font and the
+// picture's scaling.
+class GameWindow : public testing::XSession, public testing::WatchedScreen {
 public:
     struct Setup {
         int screenWidth = 1920;
@@ -42,6 +45,11 @@ public:
     bool open(Milliseconds limit = 20s);
     bool integerScale() const;
 
+    // The window read back as console cells, 40 or 80 columns as it shows.
+    WindowScreen read() const;
+    SeenScreen screen() const override;
+    std::string otherProblem(const Picture& picture, const SeenScreen& frame) const override;
+
     // Waits until the window shows the picture (see testing::waitForPicture).
     std::string waitForPicture(const std::function<std::optional<Picture>(const SeenScreen&)>& expected,
                                Milliseconds limit = 30s, bool blinkPhases = true) const;
@@ -50,6 +58,8 @@ public:
 private:
     std::optional<std::pair<int, int>> windowSize_;
     bool integerScale_;
+    VgaFont font_;
+    mutable std::optional<WindowScreen> lastRead_;  // the frame screen() gave, for otherProblem
 };
 
 // Says why the window cannot be tested here, or "".

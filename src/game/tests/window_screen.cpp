@@ -1,4 +1,4 @@
-#include "console/testing/window_screen.h"
+#include "window_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,13 @@
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
 
-namespace lexumo::testing {
+namespace lexumo::acceptance {
 namespace {
 
-std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
+using testing::colourName;
+using testing::SeenCell;
+using testing::UNKNOWN_COLOUR;
+
 
 using Bitmap = std::array<std::uint8_t, 16>;
 
@@ -158,30 +157,6 @@ std::string sgr(int base, int colour) {
 
 }  // namespace
 
-std::optional<WindowPixels> parseXwd(const std::string& bytes) {
-    if (bytes.size() < 100) return std::nullopt;
-    auto field = [&](int n) { return bigEndian32(bytes, static_cast<std::size_t>(4 * n)); };
-    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
-                        bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-    if (bitsPerPixel != 32 || field(2) != 2) return std::nullopt;
-    const std::size_t start = headerSize + colours * 12;
-    if (bytes.size() < start + static_cast<std::size_t>(bytesPerLine) * height) return std::nullopt;
-    WindowPixels out{static_cast<int>(width), static_cast<int>(height), {}};
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = start + y * bytesPerLine + x * 4;
-            std::uint32_t value = 0;
-            for (std::size_t i = 0; i < 4; ++i) {
-                const std::size_t byte = byteOrder == 0 ? at + 3 - i : at + i;
-                value = (value << 8) | static_cast<unsigned char>(bytes[byte]);
-            }
-            out.pixels[y * width + x] = value & 0xffffff;
-        }
-    }
-    return out;
-}
-
 int paletteColourOf(std::uint32_t rgb) {
     for (int c = 0; c < 16; ++c) {
         if (paletteRgb(c) == rgb) return c;
@@ -237,4 +212,4 @@ std::string windowProblem(const WindowScreen& window, const Picture& picture) {
     return "";
 }
 
-}  // namespace lexumo::testing
+}  // namespace lexumo::acceptance

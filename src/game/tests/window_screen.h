@@ -7,20 +7,15 @@
 
 #include "console/testing/capture.h"
 #include "console/testing/picture.h"
+#include "console/testing/x_session.h"
 #include "console/vga/vga_font.h"
 
-namespace lexumo::testing {
+namespace lexumo::acceptance {
 
-// Pixels of a window as the X server holds them, 0x00RRGGBB.
-struct WindowPixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// Reads xwd's dump of a 24-bit TrueColor window, 32 bits a pixel.
-std::optional<WindowPixels> parseXwd(const std::string& bytes);
+using testing::Picture;
+using testing::Position;
+using testing::SeenScreen;
+using testing::WindowPixels;
 
 // The palette colour of a pixel, or UNKNOWN_COLOUR.
 int paletteColourOf(std::uint32_t rgb);
@@ -45,4 +40,4 @@ WindowScreen readWindow(const WindowPixels& window, bool wholeLines, const VgaFo
 // pixel, a margin not all of the border's colour, a cursor astray.
 std::string windowProblem(const WindowScreen& window, const Picture& picture);
 
-}  // namespace lexumo::testing
+}  // namespace lexumo::acceptance
