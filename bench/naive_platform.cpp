@@ -19,7 +19,8 @@ namespace {
 const Duration SYSTEM_TICK = systemTickMoment(Instant{}, 1) - Instant{};
 
 bool samePicture(const TermPicture& a, const TermPicture& b) {
-    return a.rows == b.rows && a.columns == b.columns && a.cells == b.cells && a.cursor == b.cursor;
+    return a.rows == b.rows && a.columns == b.columns && a.cells == b.cells && a.cursor == b.cursor &&
+           a.cursorShown == b.cursorShown;
 }
 
 std::string colourSequence(const TermCell& cell) {
@@ -107,7 +108,7 @@ std::string NaivePlatform::repaint(const TermPicture& picture) const {
             appendUtf8(bytes, cp437ToUnicode(cell.ch));
         }
     }
-    if (picture.cursor) {
+    if (picture.cursor && picture.cursorShown) {
         bytes += moveSequence(picture.cursor->row, picture.cursor->column) + "\x1b[?25h";
     } else {
         bytes += "\x1b[?25l";

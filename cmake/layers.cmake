@@ -45,7 +45,7 @@ endfunction()
 # the test support), which only the programs and the tests link.
 set(LEXUMO_LAYERS
   "console"
-  "records console/vga console/testing"
+  "records console/vga console/posix console/testing console/testing/pty"
   "board players screens console/terminal console/window console/share"
   "clock"
   "game")

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/testing/pty/pty_program.h"
 #include "emulator.h"
 #include "measure_time.h"
 #include "options.h"
@@ -33,15 +34,13 @@ struct SchedulerCount {
 
 SchedulerCount operator-(const SchedulerCount& a, const SchedulerCount& b);
 
-// The program under test on the slave side of a pseudo-terminal of its own:
-// its window size set, TERM=xterm-256color in a UTF-8 locale, keys typed in,
-// and every chunk of its output timestamped as it is read and fed to the
-// emulator. With `startPipe`, descriptor 3 of the program is a pipe on which
+// The program under test on a pseudo-terminal of its own: its window size
+// set, TERM=xterm-256color in a UTF-8 locale, keys typed in, and every chunk
+// of its output timestamped as it is read and fed to the emulator. With `startPipe`, descriptor 3 of the program is a pipe on which
 // it reports a moment ("start NANOSECONDS").
 class PtyChild {
 public:
     PtyChild(const Options& options, bool startPipe);
-    ~PtyChild();
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
 
@@ -80,12 +79,8 @@ private:
 
     Emulator emulator_;
     std::ofstream log_;
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int startFd_ = -1;
     Instant spawnedAt_{};
-    bool ended_ = false;
-    bool reaped_ = false;
+    testing::PtyProgram program_;
     std::vector<Chunk> chunks_;
     std::size_t bytes_ = 0;
 };

@@ -22,11 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/share/share_card.h"
+#include "console/share/share_frame.h"
 #include "console/share/share_server.h"
 
 namespace {
@@ -143,7 +145,9 @@ void report(const Phase& phase, int viewers, long long bytesPerViewer) {
     std::printf("%s: %.0f s, %zu changes, %d viewers\n", phase.name, phase.seconds, phase.publishMicros.size(),
                 viewers);
     if (viewers > 0) {
-        std::printf("  bytes per viewer per second: %.0f\n", static_cast<double>(bytesPerViewer) / phase.seconds);
+        std::printf("  bytes per viewer per second: %.0f (%.0f a minute)\n",
+                    static_cast<double>(bytesPerViewer) / phase.seconds,
+                    60.0 * static_cast<double>(bytesPerViewer) / phase.seconds);
         std::printf("  server CPU per viewer: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds / viewers);
     } else {
         std::printf("  server CPU: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds);
@@ -153,12 +157,26 @@ void report(const Phase& phase, int viewers, long long bytesPerViewer) {
                 percentiles(phase.latenessMicros).c_str());
 }
 
+// A round's description as the play screen gives it: sixteen faces, two
+// players, the clock.
+lexumo::ScreenDescription roundDescription(Steady::time_point start) {
+    lexumo::ScreenDescription meaning;
+    meaning.kind = lexumo::ScreenKind::Round;
+    meaning.round = 1;
+    meaning.faces = {"P", "H", "N", "S", "Qu", "E", "L", "R", "W", "G", "U", "I", "A", "O", "C", "T"};
+    meaning.players = {{"ABC", 120.0f}, {"DE ", 37.5f}};
+    meaning.clock = lexumo::DescribedClock{0, start, std::chrono::microseconds(5986878)};
+    return meaning;
+}
+
 // The game's thread: wakes at every system tick (18.2 a second), timing how
 // late it wakes, and publishes a change every `changeSeconds`, timing the
-// publish.
-Phase run(lexumo::ShareServer& server, const char* name, double seconds, double changeSeconds, bool wholeScreen) {
+// publish; a round's star changes the description too when `described`.
+Phase run(lexumo::ShareServer& server, const char* name, double seconds, double changeSeconds, bool wholeScreen,
+          bool described = false) {
     Phase phase{name, seconds, 0, {}, {}};
     lexumo::Screen screen = playLikeScreen();
+    lexumo::ScreenDescription meaning = roundDescription(Steady::now());
     const double cpuBefore = cpuSeconds();
     const auto start = Steady::now();
     const auto tick = std::chrono::duration<double>(1 / 18.2065);
@@ -178,13 +196,41 @@ Phase run(lexumo::ShareServer& server, const char* name, double seconds, double 
             }
         } else {
             screen.at(21, 36 - changes % 30).ch = '*';
+            meaning.clock->stars = changes % 30;
         }
         const auto before = Steady::now();
-        server.publish(lexumo::View{screen, 1, 1, false});
+        server.publish(lexumo::View{screen, 1, 1, false, described ? &meaning : nullptr});
         phase.publishMicros.push_back(std::chrono::duration<double, std::micro>(Steady::now() - before).count());
     }
     phase.cpu = cpuSeconds() - cpuBefore;
     return phase;
+}
+
+// The bytes the description adds to the events of a round for a viewer who
+// follows it from the play screen to the last star, counted from the events
+// themselves: the frames of the round with and without it.
+void reportDescriptionBytes() {
+    const auto start = Steady::now();
+    lexumo::ShareSnapshot now{playLikeScreen(), 1, 1, false, 1, roundDescription(start)};
+    std::optional<lexumo::ShareSnapshot> shown;
+    long long with = 0;
+    long long without = 0;
+    for (int star = 0; star <= 29; ++star) {
+        now.screen.at(21, 35 - star).ch = '*';
+        now.description->clock->stars = star;
+        const auto sentAt = start + std::chrono::milliseconds(5987 * star + 50);
+        const lexumo::ShareSnapshot* before = shown ? &*shown : nullptr;
+        with += static_cast<long long>(lexumo::frameEvent(now, before, sentAt).size());
+        lexumo::ShareSnapshot bare = now;
+        bare.description.reset();
+        std::optional<lexumo::ShareSnapshot> bareShown = shown;
+        if (bareShown) bareShown->description.reset();
+        without += static_cast<long long>(lexumo::frameEvent(bare, bareShown ? &*bareShown : nullptr, sentAt).size());
+        shown = now;
+    }
+    std::printf("description in a round's events (play screen to the last star, 29 stars in 174 s): %lld bytes "
+                "(%lld bytes without it), %.0f bytes a minute\n",
+                with - without, without, static_cast<double>(with - without) * 60 / 174);
 }
 
 std::vector<long long> stopViewers(pid_t child, int reportPipe) {
@@ -210,6 +256,8 @@ int main(int argc, char** argv) {
     std::printf("QR code of the longest default URL (%zu characters): version %d\n", longest.size(),
                 lexumo::qrCodeOf(longest).version);
 
+    reportDescriptionBytes();
+
     lexumo::ShareServer server(lexumo::ShareAddress{"127.0.0.1", 0}, lexumo::ShareLook{});
     const std::string url = server.url();
     const std::string path = url.substr(url.find("/S/"));
@@ -219,7 +267,11 @@ int main(int argc, char** argv) {
 
     const Phase alone = run(server, "busy, nobody watching", busySeconds, 0.1, true);
     report(alone, 0, 0);
-    for (const bool busy : {false, true}) {
+    enum class Load { Round, DescribedRound, Busy };
+    for (const Load load : {Load::Round, Load::DescribedRound, Load::Busy}) {
+        // Every phase's viewers start from the same image, so that the
+        // phases' bytes differ by their own changes alone.
+        server.publish(lexumo::View{playLikeScreen(), 1, 1, false});
         const long memoryBefore = residentKilobytes();
         int reportPipe[2];
         int readyPipe[2];
@@ -234,8 +286,11 @@ int main(int argc, char** argv) {
         const int viewers = server.viewerCount();
         std::printf("viewers connected: %d, server memory per viewer: %ld KB\n", viewers,
                     (residentKilobytes() - memoryBefore) / VIEWERS);
-        const Phase phase = busy ? run(server, "busy (whole screen, 10 changes a second)", busySeconds, 0.1, true)
-                                 : run(server, "round (a star every 6 s)", roundSeconds, 6, false);
+        const Phase phase =
+            load == Load::Busy  ? run(server, "busy (whole screen, 10 changes a second)", busySeconds, 0.1, true)
+            : load == Load::Round ? run(server, "round (a star every 6 s), the image alone", roundSeconds, 6, false)
+                                  : run(server, "round (a star every 6 s) with its description", roundSeconds, 6,
+                                        false, true);
         report(phase, viewers, average(stopViewers(child, reportPipe[0])));
         close(reportPipe[0]);
         close(reportPipe[1]);

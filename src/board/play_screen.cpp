@@ -1,5 +1,7 @@
 #include "board/play_screen.h"
 
+#include <vector>
+
 namespace lexumo {
 
 namespace {
@@ -40,6 +42,7 @@ void drawGridLine(Console& console, int row, const std::string& piece) {
 void drawPlayScreen(Console& console, const Board& board, const PlayerRoster& roster,
                     const BlockArt& art) {
     console.clearScreen();
+    console.describeScreen(ScreenKind::Round);
     console.setColors(0, 2);
     drawBoard(console, board, art, 2);
     drawScorePanel(console, roster);
@@ -56,6 +59,7 @@ void drawBoard(Console& console, const Board& board, const BlockArt& art, int to
         drawGridLine(console, row + 3, art.GRID_SPACER);
     }
     drawGridLine(console, topRow + 16, art.GRID_RULE);
+    console.describeBoard({board.cellText.begin(), board.cellText.end()});
 }
 
 void drawScorePanel(Console& console, const PlayerRoster& roster) {
@@ -67,12 +71,15 @@ void drawScorePanel(Console& console, const PlayerRoster& roster) {
     console.putLine(framePiece('\xBA', " SCOREBOARD ", '\xBA'));
     console.moveCursor(4, PANEL_COLUMN);
     console.putLine(framePiece('\xC8', doubleRule, '\xBC'));
+    std::vector<DescribedPlayer> players;
     for (int i = 1; i <= roster.count; ++i) {
         console.moveCursor(4 + 2 * i, PLAYER_COLUMN);
         console.putText(roster.slot(i).initials);
         console.putText(" =");
         console.putNumber(roster.slot(i).total, true);
+        players.push_back({roster.slot(i).initials, roster.slot(i).total});
     }
+    console.describePlayers(std::move(players));
 }
 
 void drawClockFrame(Console& console, const BlockArt& art) {

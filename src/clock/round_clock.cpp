@@ -30,6 +30,7 @@ void startRoundClock(Console& console, RoundClock& clock, const Board& board,
     console.startTicker(TICK_SECONDS, [&console, &clock, &board, &art] {
         onClockTick(console, clock, board, art);
     });
+    console.describeClockStart();
 }
 
 // The thirtieth tick runs the whole time's-up sequence inside checkEvents;
@@ -51,6 +52,7 @@ void onClockTick(Console& console, RoundClock& clock, const Board& board, const 
         console.moveCursor(21, clock.starColumn);
         console.setColors(14, 0);
         console.putLine("*");
+        console.describeStars(CLOCK_START - clock.starColumn);
         return;
     }
     runTimeUp(console, board, art);
@@ -60,6 +62,7 @@ void onClockTick(Console& console, RoundClock& clock, const Board& board, const 
 void runTimeUp(Console& console, const Board& board, const BlockArt& art) {
     console.stopTicker();
     console.clearScreen();
+    console.describeScreen(ScreenKind::TimeUp, "PRESS ANY KEY TO SEE LAST BOARD");
     for (int i = 0; i < TIME_UP_BELLS; ++i) {
         console.ringBell();
     }
@@ -68,6 +71,7 @@ void runTimeUp(Console& console, const Board& board, const BlockArt& art) {
     console.putLine("TIME'S UP");
     waitWithPrompt(console);
     console.clearScreen();
+    console.describeScreen(ScreenKind::LastBoard, "PRESS ANY KEY TO ENTER SCORES");
     console.setColors(15, 2, 3);
     drawBoard(console, board, art, 1);
     console.moveCursor(20, 7);

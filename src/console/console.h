@@ -6,6 +6,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform.h"
 #include "random.h"
@@ -35,6 +36,17 @@ public:
     void putNumber(float value, bool lineEnd);
     void putSpaces(int count);
     void ringBell();
+
+    // What the screen means, for front ends that show it in another form
+    // than its cells. Nothing drawn changes; a clear or a change of width
+    // forgets all but the count of rounds.
+    void describeScreen(ScreenKind kind, std::string_view prompt = {});
+    void describeBoard(std::vector<std::string> faces);
+    void describePlayers(std::vector<DescribedPlayer> players);
+    // The ticker has just been started for the round clock.
+    void describeClockStart();
+    void describeStars(int stars);
+    const ScreenDescription& description() const { return description_; }
 
     // Keyboard and line entry.
     std::string pollKey();
@@ -89,6 +101,7 @@ private:
     // Writes the prompt and "? ", then reads one edited line.
     std::string enterLine(std::string_view prompt);
     View view() const;
+    void forgetDescription();
     [[noreturn]] void breakProgram();
     [[noreturn]] void endWithReport(int status, std::string reason = {});
 
@@ -102,6 +115,7 @@ private:
     bool lineEntry_ = false;
     std::deque<std::string> typeAhead_;
     Ticker ticker_;
+    ScreenDescription description_;
     Generator generator_;
     RandomSource* random_ = &generator_;
 };

@@ -62,8 +62,10 @@ void Console::breakProgram() {
 
 // Reads the platform directly rather than the type-ahead buffer: nothing of
 // the game runs any more, and the break key during the report is just a key.
+// The report is read as text whatever screen it is written over.
 void Console::endWithReport(int status, std::string reason) {
     ticker_.stop();
+    forgetDescription();
     lineEntry_ = false;
     lineEnd();
     putText("Hit any key to return to system");

@@ -1,6 +1,5 @@
 #include "key_decoder.h"
 
-#include <array>
 #include <optional>
 
 #include "cp437.h"
@@ -33,11 +32,6 @@ constexpr SequenceKey SEQUENCE_KEYS[] = {
     {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61}, {"\x1b[[D", 62},
     {"\x1b[[E", 63},
 };
-
-// PC scan codes of the letter keys, a to z, for Alt with a letter.
-constexpr std::array<unsigned char, 26> LETTER_SCAN_CODES{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 std::string scanKey(unsigned char code) {
     return std::string{'\0', static_cast<char>(code)};

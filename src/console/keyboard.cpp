@@ -1,18 +1,6 @@
-#include <algorithm>
-
 #include "console.h"
 
 namespace lexumo {
-
-namespace {
-
-std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
-    if (!a) return b;
-    if (!b) return a;
-    return std::min(*a, *b);
-}
-
-}  // namespace
 
 std::string Console::pollKey() {
     if (typeAhead_.empty()) return {};

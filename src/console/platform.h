@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "file_store.h"
 #include "screen.h"
+#include "screen_description.h"
 
 namespace lexumo {
 
@@ -15,13 +17,23 @@ using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 using Duration = Clock::duration;
 
+// The earlier of two moments something is due; none when neither is.
+inline std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
 // What the console shows: the cells, where the cursor stands and whether the
-// terminal cursor is to be seen (only during line entry).
+// terminal cursor is to be seen (only during line entry), and what the
+// screen means where the game has said so (front ends that show only the
+// cells leave it aside).
 struct View {
     const Screen& screen;
     int cursorRow;
     int cursorColumn;  // may be width + 1: past the edge
     bool cursorVisible;
+    const ScreenDescription* description = nullptr;
 };
 
 // The few services the console needs from the machine. The real terminal and

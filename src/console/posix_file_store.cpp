@@ -31,15 +31,22 @@ constexpr int MAX_LINKS = 40;
 constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 // A step that failed: the fault, what the system said (0 when it said
-// nothing) and where it failed.
+// nothing), else the reason in the system's manner, and where it failed.
 struct Failure {
     FileFault fault;
     int error;
     std::source_location where;
+    const char* reason = nullptr;
 };
 
 Failure failed(FileFault fault, int error, std::source_location where = std::source_location::current()) {
     return Failure{fault, error, where};
+}
+
+// The system refuses nothing for a device or a pipe of that name; only a
+// file that is one may be replaced.
+Failure notAFile(std::source_location where = std::source_location::current()) {
+    return Failure{FileFault::pathFileAccess, 0, where, "Not a regular file"};
 }
 
 // What a refused open or create means.
@@ -185,7 +192,7 @@ std::optional<Failure> openAndLockCurrent(Replacement& r) {
             return failed(FileFault::pathFileAccess, errno);
         }
         if (!S_ISREG(r.currentStatus.st_mode)) {
-            return failed(FileFault::pathFileAccess, 0);
+            return notAFile();
         }
         if (!lockWhole(fd)) {
             return failed(FileFault::permissionDenied, errno);
@@ -459,7 +466,8 @@ FileOutcome replacePosixFile(const std::string& name, std::string_view bytes) {
     if (!failure) {
         return {};
     }
-    return {failure->fault, failure->error == 0 ? std::string{} : std::strerror(failure->error), failure->where};
+    const char* reason = failure->error != 0 ? std::strerror(failure->error) : failure->reason;
+    return {failure->fault, reason == nullptr ? std::string{} : reason, failure->where};
 }
 
 FileOutcome Platform::replaceFile(const std::string& name, std::string_view bytes) {

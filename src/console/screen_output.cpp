@@ -27,6 +27,7 @@ void Console::clearScreen() {
     fillRows(screen_, 1, SCREEN_ROWS, blankCell(foreground_, background_));
     row_ = 1;
     column_ = 1;
+    forgetDescription();
 }
 
 void Console::setTextWidth(int width) {
@@ -42,6 +43,7 @@ void Console::setTextWidth(int width) {
     background_ = 0;
     row_ = 1;
     column_ = 1;
+    forgetDescription();
 }
 
 void Console::moveCursor(int row, int column) {

@@ -141,9 +141,11 @@ void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPict
         }
     }
     picture.cursor.reset();
-    if (view.cursorVisible && view.cursorRow >= area.firstRow && view.cursorRow <= lastRow) {
+    picture.cursorShown = false;
+    if (view.cursorRow >= area.firstRow && view.cursorRow <= lastRow) {
         const int column = std::clamp(view.cursorColumn, 1, screen.width);
         picture.cursor = TermPosition{area.top + view.cursorRow - area.firstRow, area.left + (column - 1) * scale};
+        picture.cursorShown = view.cursorVisible;
     }
 }
 

@@ -30,7 +30,10 @@ struct TermPicture {
     int rows;
     int columns;
     std::vector<TermCell> cells;  // row by row
+    // Where the console's cursor stands, seen or not: a terminal that cannot
+    // hide its cursor shows it there. None when its row is not shown.
     std::optional<TermPosition> cursor;
+    bool cursorShown = false;  // only where a line is entered
 
     TermCell& at(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }
     const TermCell& at(int row, int column) const {
@@ -86,7 +89,7 @@ std::optional<TermArea> imageArea(const View& view, int rows, int columns);
 // which says that what is typed meanwhile is kept.
 TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn);
 
-// Writes the image of `view` and its cursor into `area` of `picture`,
+// Writes the image of `view` and its cursor's place into `area` of `picture`,
 // leaving the margin as it is.
 void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture);
 

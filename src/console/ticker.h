@@ -32,6 +32,9 @@ public:
     bool takeDue();
     void handlerReturned() { running_ = false; }
     const std::function<void()>& handler() const { return handler_; }
+    Instant started() const { return start_; }
+    // The length of one period.
+    Duration interval() const { return systemTickMoment(Instant{}, period_) - Instant{}; }
 
     // When the ticker next needs attention: the next expiry, or nothing when
     // disarmed or a delivered-later tick is already marked.

@@ -84,8 +84,16 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 
 ParsedCommandLine parseOptions(int argc, const char* const* argv) {
     Options options;
+    bool optionsEnded = false;  // after "--" every argument is an operand, and none is taken
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (optionsEnded) {
+            return UsageError{joined({"unexpected argument '", argument, "'"})};
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
         const OptionRow* row = argument.starts_with("--") ? findRow(name) : nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "players/score_file.h"
 
@@ -32,9 +33,18 @@ constexpr std::array<RulesLine, 10> RULES = {{
 constexpr int FIRST_ENTRY_ROW = 16;
 constexpr int FIRST_TOTAL_ROW = 6;
 
+std::vector<DescribedPlayer> describedPlayers(const PlayerRoster& roster) {
+    std::vector<DescribedPlayer> players;
+    for (int i = 1; i <= roster.count; ++i) {
+        players.push_back({roster.slot(i).initials, roster.slot(i).total});
+    }
+    return players;
+}
+
 // The rules in 80 columns, then every player's points for the round.
 void enterScores(Console& console, PlayerRoster& roster) {
     console.setTextWidth(WIDE_COLUMNS);
+    console.describePlayers(describedPlayers(roster));
     console.setColors(14, 8);
     for (const RulesLine& line : RULES) {
         console.moveCursor(line.row, line.column);
@@ -43,6 +53,7 @@ void enterScores(Console& console, PlayerRoster& roster) {
     console.setColors(15, 12);
     for (int i = 1; i <= roster.count; ++i) {
         Player& player = roster.slot(i);
+        console.describeScreen(ScreenKind::ScoreEntry, "WHAT IS " + player.initials + "'s SCORE THIS ROUND");
         console.moveCursor(FIRST_ENTRY_ROW + i - 1, 24);
         console.putText("WHAT IS ");
         console.setColors(10, 4);
@@ -69,6 +80,8 @@ void updateTotals(PlayerRoster& roster) {
 void showTotals(Console& console, const PlayerRoster& roster, const BlockArt& art) {
     console.setTextWidth(NARROW_COLUMNS);
     console.clearScreen();
+    console.describeScreen(ScreenKind::Totals, "PRESS 'Q' TO QUIT\nANY OTHER TO PLAY");
+    console.describePlayers(describedPlayers(roster));
     console.moveCursor(1, 11);
     console.putLine(art.STAR_RULE_18);
     console.moveCursor(2, 11);

@@ -107,6 +107,9 @@ TEST_F(RoundClockTest, OneStarPerTickFromRightToLeft) {
         expectNear(*sight.deadline, tickMoment(ticks + 1), when);
         EXPECT_EQ(sight.cursorRow, 23) << when;
         EXPECT_EQ(sight.cursorColumn, 12) << when;
+        EXPECT_EQ(sight.description.kind, ScreenKind::Round) << when;
+        ASSERT_TRUE(sight.description.clock) << when;
+        EXPECT_EQ(sight.description.clock->stars, ticks) << when;
         for (int column = 6; column <= 35; ++column) {
             const Cell& cell = sight.screen.at(21, column);
             const bool star = column >= 36 - ticks;
@@ -119,6 +122,12 @@ TEST_F(RoundClockTest, OneStarPerTickFromRightToLeft) {
         if (row == 21) continue;
         EXPECT_EQ(rowPicture(round.back().screen, row), rowPicture(playScreen, row)) << row;
     }
+    const ScreenDescription& meaning = round.back().description;
+    EXPECT_EQ(meaning.round, 1);
+    EXPECT_EQ(meaning.faces, std::vector<std::string>(board.cellText.begin(), board.cellText.end()));
+    EXPECT_EQ(meaning.players, (std::vector<DescribedPlayer>{{"ABC", 0.0f}}));
+    EXPECT_EQ(meaning.clock->started, Instant{});
+    expectNear(meaning.clock->interval, tickMoment(1), "the clock's interval");
 }
 
 TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
@@ -144,6 +153,9 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     ASSERT_FALSE(timeUp.empty());
     for (const Sight& sight : timeUp) {
         EXPECT_TRUE(testing::showsPicture(sight.screen, timeUpPicture));
+        EXPECT_EQ(sight.description.kind, ScreenKind::TimeUp);
+        EXPECT_EQ(sight.description.prompt, "PRESS ANY KEY TO SEE LAST BOARD");
+        EXPECT_FALSE(sight.description.clock);
     }
 
     const std::vector<Sight> lastBoard = waitsBetween(TIME_UP + seconds(10), TIME_UP + seconds(20));
@@ -152,6 +164,10 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
         expectLastBoard(sight.screen);
         EXPECT_EQ(sight.cursorRow, 22);
         EXPECT_EQ(sight.cursorColumn, 15);
+        EXPECT_EQ(sight.description.kind, ScreenKind::LastBoard);
+        EXPECT_EQ(sight.description.round, 1);
+        EXPECT_EQ(sight.description.faces, std::vector<std::string>(board.cellText.begin(), board.cellText.end()));
+        EXPECT_EQ(sight.description.prompt, "PRESS ANY KEY TO ENTER SCORES");
     }
 
     EXPECT_TRUE(waitsBetween(TIME_UP + seconds(20), Duration::max()).empty());

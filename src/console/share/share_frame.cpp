@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "share_description.h"
+
 namespace lexumo {
 namespace {
 
@@ -26,16 +28,22 @@ std::string rowCells(const Screen& screen, int row) {
 }  // namespace
 
 ShareSnapshot snapshotOf(const View& view, std::uint64_t serial) {
-    return {view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, serial};
+    ShareSnapshot snapshot{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, serial, {}};
+    if (view.description) {
+        snapshot.description = *view.description;
+    }
+    return snapshot;
 }
 
 bool shows(const ShareSnapshot& snapshot, const View& view) {
     return snapshot.cursorRow == view.cursorRow && snapshot.cursorColumn == view.cursorColumn &&
-           snapshot.cursorVisible == view.cursorVisible && snapshot.screen == view.screen;
+           snapshot.cursorVisible == view.cursorVisible && snapshot.screen == view.screen &&
+           (view.description ? snapshot.description == *view.description : !snapshot.description);
 }
 
-std::string frameEvent(const ShareSnapshot& now, const Screen* shown) {
+std::string frameEvent(const ShareSnapshot& now, const ShareSnapshot* shownSnapshot, Instant sentAt) {
     const Screen& screen = now.screen;
+    const Screen* shown = shownSnapshot ? &shownSnapshot->screen : nullptr;
     const bool full = shown == nullptr || shown->width != screen.width;
     std::string event = "id: " + std::to_string(now.serial) + "\nevent: frame\ndata: " +
                         std::to_string(screen.width) + ' ' + std::to_string(screen.border) + ' ' +
@@ -46,7 +54,7 @@ std::string frameEvent(const ShareSnapshot& now, const Screen* shown) {
             event += '|' + std::to_string(row) + ':' + rowCells(screen, row);
         }
     }
-    return event + "\n\n";
+    return event + descriptionPart(now, shownSnapshot, sentAt) + "\n\n";
 }
 
 std::string endEvent(std::uint64_t serial) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "share_board_view.h"
 #include "share_frame.h"
 
 namespace lexumo {
@@ -67,12 +68,19 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
     const head = parts[0].split(" ").map(Number);
     [width, border] = head;
     cursor = head[4] ? [head[2] - 1, Math.min(head[3], width) - 1] : null;
+    const meanings = [];
     for (let i = 1; i < parts.length; ++i) {
       const colon = parts[i].indexOf(":");
-      const row = Number(parts[i].slice(0, colon)) - 1;
+      const key = parts[i].slice(0, colon);
+      if (!/^[0-9]+$/.test(key)) {
+        meanings.push(parts[i]);  // for the board view
+        continue;
+      }
+      const row = Number(key) - 1;
       const bytes = atob(parts[i].slice(colon + 1));
       for (let j = 0; j < bytes.length; ++j) cells[row * 160 + j] = bytes.charCodeAt(j);
     }
+    if (meanings.length > 0) document.dispatchEvent(new CustomEvent("screen-meaning", { detail: meanings }));
     serial = Number(event.lastEventId);
     haveFrame = true;
     heard();
@@ -160,7 +168,8 @@ std::string sharePage(std::string_view token) {
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>LEXUMO 91</title><link rel=\"stylesheet\" href=\"" + base + "/app.css\"></head>\n"
            "<body><div id=\"status\"><span id=\"state\">connecting</span><span id=\"age\"></span></div>"
-           "<canvas id=\"screen\"></canvas><script src=\"" + base + "/app.js\"></script></body></html>\n";
+           "<canvas id=\"screen\"></canvas>" + std::string(boardViewMarkup()) + "<script src=\"" + base +
+           "/app.js\"></script></body></html>\n";
 }
 
 std::string shareScript(const ShareLook& look) {
@@ -172,11 +181,11 @@ std::string shareScript(const ShareLook& look) {
         palette += std::to_string(colour);
     }
     return "const GLYPHS = \"" + base64(look.glyphs.data(), look.glyphs.size()) + "\";\nconst PALETTE = [" +
-           palette + "];\n" + std::string(SCRIPT_BODY);
+           palette + "];\n" + std::string(SCRIPT_BODY) + std::string(boardViewScript());
 }
 
 std::string shareStyle() {
-    return std::string(STYLE);
+    return std::string(STYLE) + std::string(boardViewStyle());
 }
 
 std::string tableFullPage() {

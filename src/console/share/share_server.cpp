@@ -45,7 +45,7 @@ constexpr std::size_t STREAM_BLOCK = 4 * 1024;
 struct Viewer {
     MHD_Connection* connection;
     std::string address;
-    Screen shown{};  // only MHD's thread reads and writes it
+    ShareSnapshot shown{};  // only MHD's thread reads and writes it
     bool hasShown = false;
     StreamPace pace;
     StallWatch watch;
@@ -432,8 +432,8 @@ std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
         return endEvent(snapshot->serial);
     case StreamStep::Frame: {
         lock.unlock();
-        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr);
-        viewer.shown = snapshot->screen;
+        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
+        viewer.shown = *snapshot;
         viewer.hasShown = true;
         return event;
     }

@@ -112,7 +112,7 @@ TerminalPlatform::TerminalPlatform() {
     }
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    signals_.emplace();
+    signals_.emplace(TERMINAL_SIGNALS);
     session_.emplace();
     setUpColours();
     setUpGlyphs();
@@ -238,8 +238,8 @@ void TerminalPlatform::draw(const View& view) {
     for (int row = area.top; row < area.top + area.rows; ++row) {
         changed = drawChanges(picture, row, area.left, area.left + area.columns) || changed;
     }
-    if (changed || picture.cursor != shownCursor_) {
-        placeCursor(picture.cursor);
+    if (changed || picture.cursor != shownCursor_ || picture.cursorShown != cursorShown_) {
+        placeCursor(picture);
         output_->flush();
     }
 }
@@ -268,19 +268,22 @@ bool TerminalPlatform::drawChanges(const TermPicture& picture, int row, int left
     return next >= 0;
 }
 
-// The cursor is shown only where a line is entered. Curses switches it on
-// and off at once, so what is pending goes first, and may set the colours
-// back to the terminal's own as it does.
-void TerminalPlatform::placeCursor(const std::optional<TermPosition>& cursor) {
-    if (cursor.has_value() != shownCursor_.has_value()) {
+// The cursor is shown only where a line is entered, and stands where the
+// console's cursor is even when hidden, for a terminal that cannot hide it.
+// Curses switches it on and off at once, so what is pending goes first, and
+// may set the colours back to the terminal's own as it does.
+void TerminalPlatform::placeCursor(const TermPicture& picture) {
+    const bool shown = picture.cursor && picture.cursorShown;
+    if (shown != cursorShown_) {
         output_->flush();
-        curs_set(cursor ? 1 : 0);
+        curs_set(shown ? 1 : 0);
         output_->forget();
     }
-    if (cursor) {
-        output_->moveTo(cursor->row, cursor->column);
+    if (picture.cursor) {
+        output_->moveTo(picture.cursor->row, picture.cursor->column);
     }
-    shownCursor_ = cursor;
+    shownCursor_ = picture.cursor;
+    cursorShown_ = shown;
 }
 
 // Takes the terminal's new size and forgets what it showed, so the next
@@ -294,6 +297,7 @@ void TerminalPlatform::resize() {
     columns_ = COLS;
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
     shownCursor_.reset();
+    cursorShown_ = false;
     drawn_.reset();
     output_->resize(rows_, columns_);
     output_->forget();

@@ -12,6 +12,8 @@
 #include "console/key_decoder.h"
 #include "console/margin_note.h"
 #include "console/platform.h"
+#include "console/posix/signal_catcher.h"
+#include "console/posix/wake_timer.h"
 #include "console/terminal_picture.h"
 #include "terminal_output.h"
 
@@ -35,56 +37,6 @@ struct NoTerminal : std::runtime_error {
 // names is unknown or cannot show a full screen: it must place the cursor
 // anywhere, and have an alternate screen or a way to clear.
 void requireScreenAbilities();
-
-// The program's own handlers for the signals that end it (SIGTERM, SIGHUP,
-// SIGINT), resize its terminal (SIGWINCH), suspend it (SIGTSTP) or continue
-// it (SIGCONT), in place while it lives. A
-// caught signal wakes the waiting program through a pipe; the handlers only
-// take note, the program acts on it.
-class SignalCatcher {
-public:
-    SignalCatcher();
-    ~SignalCatcher();
-    SignalCatcher(const SignalCatcher&) = delete;
-    SignalCatcher& operator=(const SignalCatcher&) = delete;
-
-    // Readable after a signal has been caught.
-    int wakeDescriptor() const;
-    void drainWakes();
-    // The ending signal caught, or 0.
-    int endSignal() const;
-    // True once after a SIGWINCH.
-    bool takeResize();
-    // True once after a SIGTSTP.
-    bool takeSuspend();
-    // True once after a SIGCONT.
-    bool takeContinue();
-    // Stops the process group; returns once continued.
-    void stopProcessGroup();
-
-private:
-    std::array<struct sigaction, 6> saved_{};
-};
-
-// A timer that a wait watches beside its input. It fires when it is due,
-// with the thread's timer slack of 50 us, where a poll timeout may fire up
-// to a thousandth of its length late (6 ms on a round clock tick), so a wait
-// ends with one wake-up, on time.
-class WakeTimer {
-public:
-    WakeTimer();
-    ~WakeTimer();
-    WakeTimer(const WakeTimer&) = delete;
-    WakeTimer& operator=(const WakeTimer&) = delete;
-
-    // Readable once `left` has passed, and not before (setting it again
-    // takes back an expiry not yet read); disarmed without a length.
-    void setIn(std::optional<Duration> left);
-    int descriptor() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A curses session on standard input and output; the terminal is handed
 // back as it was when it ends.
@@ -138,7 +90,7 @@ private:
     void draw(const View& view);
     bool drawChanges(const TermPicture& picture, int row, int left, int right);
     void handBack();
-    void placeCursor(const std::optional<TermPosition>& cursor);
+    void placeCursor(const TermPicture& picture);
     bool blinkOn(Instant at) const;
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -153,7 +105,8 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     std::vector<TermCell> shown_;                // what the terminal shows
-    std::optional<TermPosition> shownCursor_;
+    std::optional<TermPosition> shownCursor_;   // where the terminal's cursor was put
+    bool cursorShown_ = false;
     struct DrawnView {
         Screen screen;
         int cursorRow;

@@ -99,6 +99,7 @@ TerminalOutput::TerminalOutput(ColourMode mode, const std::array<char32_t, 256>&
     normal_ = plain("sgr0");
     bold_ = plain("bold");
     reverse_ = plain("rev");
+    enableLineDrawing_ = plain("enacs");
     enterLineDrawing_ = plain("smacs");
     exitLineDrawing_ = plain("rmacs");
 }
@@ -108,6 +109,7 @@ void TerminalOutput::resize(int rows, int columns) {
     columns_ = columns;
     moves_.assign(static_cast<std::size_t>(rows * columns), {});
     cursor_.reset();
+    lineDrawingEnabled_ = false;
 }
 
 void TerminalOutput::forget() {
@@ -161,6 +163,10 @@ void TerminalOutput::setRendition(const Rendition& wanted) {
     if (wanted.reverse && !now.reverse) pending_ += reverse_;
     if (wanted.fg >= 0 && wanted.fg != now.fg) pending_ += colourSequence(foregrounds_, "setaf", wanted.fg);
     if (wanted.bg >= 0 && wanted.bg != now.bg) pending_ += colourSequence(backgrounds_, "setab", wanted.bg);
+    if (wanted.lineDrawing && !lineDrawingEnabled_) {
+        pending_ += enableLineDrawing_;  // a VT100 shifts to letters until told otherwise
+        lineDrawingEnabled_ = true;
+    }
     if (wanted.lineDrawing != now.lineDrawing) pending_ += wanted.lineDrawing ? enterLineDrawing_ : exitLineDrawing_;
     rendition_ = wanted;
 }

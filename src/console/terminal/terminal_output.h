@@ -30,7 +30,8 @@ public:
     TerminalOutput(ColourMode mode, const std::array<char32_t, 256>& glyphs,
                    const std::array<bool, 256>& lineDrawing, bool utf8);
 
-    // A terminal of `rows` x `columns`; the cursor's place is not known.
+    // A terminal of `rows` x `columns`; the cursor's place is not known,
+    // nor, after a resume, the character sets another program left.
     void resize(int rows, int columns);
     // Writes `cell` at (`row`, `column`), counted from 0.
     void put(int row, int column, const TermCell& cell);
@@ -68,11 +69,13 @@ private:
     std::string normal_;          // the terminal's sequences without parameters
     std::string bold_;
     std::string reverse_;
+    std::string enableLineDrawing_;  // makes the line-drawing set the one shifted to
     std::string enterLineDrawing_;
     std::string exitLineDrawing_;
     int rows_ = 0;
     int columns_ = 0;
     bool skipLastCell_ = false;  // writing it would scroll the screen
+    bool lineDrawingEnabled_ = false;
 };
 
 }  // namespace lexumo

@@ -14,6 +14,7 @@ void RecordingPlatform::wait(const View& view, std::optional<Instant> deadline, 
         Sight sight{false, elapsed(), view.screen, view.cursorRow, view.cursorColumn, std::nullopt,
                     console_ ? console_->keysWaiting() : 0};
         if (deadline) sight.deadline = *deadline - Instant{};
+        if (view.description) sight.description = *view.description;
         sights_.push_back(sight);
     }
     if (hook_) hook_(view, deadline);

@@ -23,6 +23,7 @@ struct Sight {
     int cursorColumn = 0;
     std::optional<Duration> deadline;  // since fake moment zero
     std::size_t keysWaiting = 0;       // in the watched console's buffer
+    ScreenDescription description{};   // at a wait: what the console said the screen means
 };
 
 // Thrown when the program spins: more waits than allowed, or too many clock

@@ -72,6 +72,7 @@ public:
 
     // The program's exit status once it has ended, within `limit`.
     std::optional<int> status(Milliseconds limit = std::chrono::seconds(20));
+    pid_t programProcess() const { return program_->pid(); }
     std::string errors() const;
 
 private:

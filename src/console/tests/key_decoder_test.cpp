@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,6 +125,20 @@ const std::vector<KeyCase> KEY_CASES = {
     {"escape before utf-8", "\x1b\xc3\xa9", {"\x1b", "\x82"}},
     {"keys in a row", "a\x1b[Ab\x1bOP\r", {"a", scan(72), "b", scan(59), "\r"}},
 };
+
+// A failing case shows its name and bytes, not the raw dump of the struct.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << '"' << c.name << "\" (";
+    for (const char byte : c.bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7f) {
+            *out << byte;
+        } else {
+            *out << "\\x" << "0123456789abcdef"[code >> 4] << "0123456789abcdef"[code & 15];
+        }
+    }
+    *out << ')';
+}
 
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 

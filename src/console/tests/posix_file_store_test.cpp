@@ -100,6 +100,14 @@ TEST_F(ReplaceFile, ANewFileIsOrdinaryAndAnOldOneKeepsItsPermissions) {
     EXPECT_EQ(fs::status(NAME).permissions(), fs::perms(0600));
 }
 
+// A device of that name is refused with the reason, and left as it is.
+TEST_F(ReplaceFile, ADeviceOfThatNameIsRefusedWithTheReason) {
+    fs::create_symlink("/dev/full", NAME);
+    EXPECT_TRUE(faulted(replaced(NEXT), FileFault::pathFileAccess, "Not a regular file"));
+    EXPECT_EQ(fs::read_symlink(NAME), "/dev/full");
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{NAME});
+}
+
 TEST_F(ReplaceFile, ADirectoryOfThatNameIsRefused) {
     fs::create_directory(NAME);
     std::ofstream(fs::path(NAME) / "inside") << "kept";

@@ -168,8 +168,10 @@ TEST_F(Picture, LeavesOutAnOuterRowThatShowsNothingOnTwentyFourRows) {
     EXPECT_TRUE(showsNotice(compose(23, 80)));
 }
 
-TEST_F(Picture, PutsTheCursorOnlyWhenVisibleAtTheConsoleCursor) {
-    EXPECT_FALSE(compose(25, 80).cursor);
+TEST_F(Picture, PutsTheCursorAtTheConsoleCursorShownOnlyWhenVisible) {
+    EXPECT_EQ(compose(25, 80).cursor, (TermPosition{2, 78}));
+    EXPECT_FALSE(compose(25, 80).cursorShown);
+    EXPECT_TRUE(compose(25, 80, true, true).cursorShown);
     // Column 41 stands past the edge: the cursor shows in the last column.
     EXPECT_EQ(compose(25, 80, true, true).cursor, (TermPosition{2, 78}));
     EXPECT_EQ(compose(40, 120, true, true).cursor, (TermPosition{9, 98}));

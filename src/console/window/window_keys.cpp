@@ -1,7 +1,5 @@
 #include "window_keys.h"
 
-#include <array>
-
 #include "console/cp437.h"
 #include "console/key_decoder.h"
 
@@ -27,10 +25,6 @@ constexpr ScanKey KEYPAD_KEYS[] = {
     {SDLK_KP_7, 71}, {SDLK_KP_8, 72}, {SDLK_KP_9, 73}, {SDLK_KP_4, 75}, {SDLK_KP_6, 77},
     {SDLK_KP_1, 79}, {SDLK_KP_2, 80}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
 };
-
-constexpr std::array<unsigned char, 26> LETTER_SCAN_CODES{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 WindowKey game(std::string text) { return {KeyRole::Game, std::move(text)}; }
 WindowKey scanKey(unsigned char code) { return game(std::string{'\0', static_cast<char>(code)}); }

@@ -35,39 +35,6 @@ constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
 constexpr std::size_t KEPT_PIXELS = 1 << 20;
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
-// The signals that end the program, noted by their handler and acted on
-// in the event loop, whose wait they break.
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
-volatile std::sig_atomic_t endSignalCaught = 0;
-struct sigaction savedActions[3];
-
-void onEndSignal(int signal) {
-    if (endSignalCaught == 0) endSignalCaught = signal;
-}
-
-void catchEndingSignals() {
-    endSignalCaught = 0;
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = 0;  // a wait is broken, not resumed
-    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-        sigaction(ENDING_SIGNALS[i], &action, &savedActions[i]);
-    }
-}
-
-void restoreSignals() {
-    for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-        sigaction(ENDING_SIGNALS[i], &savedActions[i], nullptr);
-    }
-}
-
-std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
-    if (!a) return b;
-    if (!b) return a;
-    return std::min(*a, *b);
-}
-
 // The opening size: the framed image, shrunk in its shape to 90 % of a
 // smaller screen.
 SDL_Point openingSize() {
@@ -150,7 +117,7 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
     xConnection_ = watchX11Connection(window_);
-    catchEndingSignals();
+    signals_.emplace(ENDING_SIGNALS);
     start_ = now();
 }
 
@@ -165,7 +132,7 @@ WindowPlatform::~WindowPlatform() {
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
-    restoreSignals();
+    signals_.reset();
 }
 
 Instant WindowPlatform::now() {
@@ -188,8 +155,8 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
     std::move(arrived_.begin(), arrived_.end(), std::back_inserter(keys));
     arrived_.clear();
     for (;;) {
-        if (endSignalCaught != 0) {
-            throw ProgramEnd{128 + endSignalCaught};
+        if (const int signal = signals_->endSignal(); signal != 0) {
+            throw ProgramEnd{128 + signal};
         }
         takeEvents(keys);
         draw(view);
@@ -218,8 +185,8 @@ std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<
     return wake;
 }
 
-// Under X the wait is a poll of the connection to the server, to the
-// nanosecond and broken by signals; SDL's own event wait counts whole
+// Under X the wait is a poll of the connection to the server beside the
+// wake-up timer and the signals; SDL's own event wait counts whole
 // milliseconds and wakes itself through a second connection, whose last
 // wake-up can reach the server after the window is gone (an X error that
 // ends the program). Events that SDL has read already are taken first.
@@ -230,10 +197,13 @@ void WindowPlatform::sleepUntil(std::optional<Instant> wake, std::vector<std::st
     }
     const auto left = wake ? std::max(*wake - now(), Duration::zero()) : Duration::zero();
     if (xConnection_ >= 0) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-        pollfd watched{xConnection_, POLLIN, 0};
-        ppoll(&watched, 1, wake ? &timeout : nullptr, nullptr);
+        wakeTimer_.setIn(wake ? std::optional(left) : std::nullopt);
+        pollfd watched[] = {{xConnection_, POLLIN, 0},
+                            {signals_->wakeDescriptor(), POLLIN, 0},
+                            {wakeTimer_.descriptor(), POLLIN, 0}};
+        if (ppoll(watched, 3, nullptr, nullptr) > 0 && watched[1].revents != 0) {
+            signals_->drainWakes();
+        }
         return;
     }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -259,7 +229,7 @@ void WindowPlatform::loseWindow() {
 void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>& keys) {
     switch (event.type) {
     case SDL_QUIT:
-        throw ProgramEnd{endSignalCaught != 0 ? 128 + endSignalCaught : EXIT_WINDOW_CLOSED};
+        throw ProgramEnd{signals_->endSignal() != 0 ? 128 + signals_->endSignal() : EXIT_WINDOW_CLOSED};
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             throw ProgramEnd{EXIT_WINDOW_CLOSED};

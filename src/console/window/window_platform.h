@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/posix/signal_catcher.h"
+#include "console/posix/wake_timer.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
 #include "console/vga/vga_blink.h"
@@ -112,6 +114,8 @@ private:
     SDL_AudioDeviceID sound_ = 0;
     bool soundFailed_ = false;
     Instant bellsEnd_{};
+    std::optional<SignalCatcher> signals_;  // once the window is open
+    WakeTimer wakeTimer_;
 };
 
 }  // namespace lexumo

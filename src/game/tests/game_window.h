@@ -44,6 +44,8 @@ public:
     // Waits for the window to be shown, then gives it its size.
     bool open(Milliseconds limit = 20s);
     bool integerScale() const;
+    // The game's process.
+    pid_t gameProcess() const { return programProcess(); }
 
     // The window read back as console cells, 40 or 80 columns as it shows.
     WindowScreen read() const;

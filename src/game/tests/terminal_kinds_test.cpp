@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/testing/command.h"
+#include "console/testing/described_terminal.h"
 #include "game_screens.h"
 #include "game_terminal.h"
 
@@ -72,30 +73,10 @@ TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
     expectHandedBack(waitForShellReport(*terminal), 0);
 }
 
-// A terminal described without `capability`, in a terminfo folder of its own.
-class DescribedTerminal {
-public:
-    DescribedTerminal(const std::string& name, const std::string& capabilities) {
-        const std::filesystem::path source = folder_.path() / "entry.src";
-        std::ofstream(source) << name << "|terminal for the tests,\n\t" << capabilities << "\n";
-        compiled_ = testing::runCommand({"tic", "-x", "-o", folder_.path().string(), source.string()});
-    }
-
-    // Why it could not be made, or "".
-    std::string problem() const {
-        return compiled_.status == 0 ? "" : "tic failed (Debian package ncurses-bin): " + compiled_.errors;
-    }
-    std::string folder() const { return folder_.path().string(); }
-
-private:
-    ScratchDirectory folder_;
-    testing::CommandResult compiled_;
-};
-
 // Refused at start, as an unknown terminal is: one line naming what the
 // terminal lacks, status 1, and the shell's screen untouched.
 TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
-    DescribedTerminal noClear("lexumo-no-clear", "cols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,");
+    testing::DescribedTerminal noClear("lexumo-no-clear", "cols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,");
     ASSERT_EQ(noClear.problem(), "");
     struct Case {
         std::vector<std::string> environment;
@@ -118,6 +99,22 @@ TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
         EXPECT_EQ(shell.text(2).substr(0, 16), "EXIT=1 TTY=same ");
         EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{});
     }
+}
+
+// A VT100 in the C locale: the title's art from the line-drawing set, not
+// as its letters, and the cursor, which a VT100 cannot hide, where the game
+// put it (row 24, column 29), not where the last glyph was written.
+TEST_F(TerminalKinds, OnAVt100TheTitleDrawsItsArtWithTheCursorWhereTheGamePutIt) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=vt100", "LC_ALL=C"}, false});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO START GAME")));
+    const std::string frame = "\x0e" + std::string(56, 'a') + "\x0f";
+    EXPECT_TRUE(waitUntil([&] { return terminal->captureEscaped().find(frame) != std::string::npos; }))
+        << terminal->captureEscaped();
+    EXPECT_TRUE(waitUntil([&] { return terminal->display("#{cursor_x} #{cursor_y}") == "56 23"; }))
+        << terminal->display("#{cursor_x} #{cursor_y}");
+    terminal->type("q");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
 }
 
 // How the game is stopped.

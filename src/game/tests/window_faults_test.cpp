@@ -4,6 +4,8 @@
 // receives it, the border on every side, the cursor's own blink.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -318,6 +320,19 @@ TEST_F(WindowFault, CtrlCBreaksOffTheGame) {
     std::this_thread::sleep_for(500ms);  // the report's pause, on the faster clock
     window->press("space");
     EXPECT_EQ(window->status(), 130) << window->errors();
+}
+
+// The signals that end the game in the terminal end it in the window, with
+// the same statuses, on a screen where nothing else wakes the game.
+TEST_F(WindowFault, EndingSignalsEndTheGameWithTheirStatus) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+        ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Count));
+        ASSERT_EQ(kill(window->gameProcess(), signal), 0);
+        EXPECT_EQ(window->status(), 128 + signal) << window->errors();
+        EXPECT_EQ(window->errors(), "");
+    }
 }
 
 // No sound device: the bells are silent and the game goes on.

@@ -56,6 +56,10 @@ TEST_F(ScoreRound, RulesScreenInEightyColumns) {
     picture.put(16, 24, "WHAT IS ", 15, 12).put(16, 32, "ABC", 10, 4).put(16, 35, "'s SCORE THIS ROUND ? 12", 15, 12);
     EXPECT_TRUE(testing::showsPicture(s, picture));
     EXPECT_TRUE(rig.platform.cursorShown());
+    const ScreenDescription& meaning = rig.console.description();
+    EXPECT_EQ(meaning.kind, ScreenKind::ScoreEntry);
+    EXPECT_EQ(meaning.prompt, "WHAT IS ABC's SCORE THIS ROUND");
+    EXPECT_EQ(meaning.players, (std::vector<DescribedPlayer>{{"ABC", 0.0f}}));
 }
 
 TEST_F(ScoreRound, SevenEntryLinesOneRowApart) {
@@ -87,6 +91,10 @@ TEST_F(ScoreRound, TotalsScreenInFortyColumns) {
     EXPECT_FALSE(rig.platform.cursorShown());
     EXPECT_EQ(roster.slot(1).roundScore, 7.0f);
     EXPECT_EQ(roster.slot(2).roundScore, 0.0f);
+    const ScreenDescription& meaning = rig.console.description();
+    EXPECT_EQ(meaning.kind, ScreenKind::Totals);
+    EXPECT_EQ(meaning.players, (std::vector<DescribedPlayer>{{"ABC", 37.0f}, {"AB ", 0.0f}}));
+    EXPECT_EQ(meaning.prompt, "PRESS 'Q' TO QUIT\nANY OTHER TO PLAY");
 }
 
 TEST_F(ScoreRound, SevenTotalsLinesOneRowApart) {

@@ -58,6 +58,22 @@ TEST_F(SharingPlatformTest, ViewersGetWhatTheFrontEndShowsAndOnlyWhenItChanges) 
     EXPECT_EQ(follower.screen, console.screen());
 }
 
+// What the game says its screen means goes with the image; a description
+// that changes alone is news too.
+TEST_F(SharingPlatformTest, ViewersGetWhatTheScreenMeans) {
+    console.describeScreen(ScreenKind::Totals, "PRESS");
+    console.describePlayers({{"AB ", 5.0f}});
+    console.idle(shown.now() + 10ms);
+    follower.take(viewer->receive(400ms));
+    ASSERT_EQ(follower.meanings.size(), 1u);
+    EXPECT_EQ(follower.meanings[0], "d:{\"kind\":\"totals\",\"round\":0,\"players\":[[\"AB \",\"5\"]],\"prompt\":\"PRESS\"}");
+    console.describeScreen(ScreenKind::Totals, "PRESS AGAIN");
+    console.idle(shown.now() + 10ms);
+    follower.take(viewer->receive(400ms));
+    ASSERT_EQ(follower.meanings.size(), 2u);
+    EXPECT_NE(follower.meanings[1].find("PRESS AGAIN"), std::string::npos);
+}
+
 TEST_F(SharingPlatformTest, TheShareScreenIsTheFrontEndsAloneUntilAKey) {
     testing::PlayerAtKeyboard player(shown, {" "});
     showShareCard(shown, server.url());

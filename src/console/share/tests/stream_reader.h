@@ -21,6 +21,7 @@ struct StreamReader {
     int frames = 0;
     int beats = 0;
     bool ended = false;
+    std::vector<std::string> meanings;  // the "d:" and "s:" parts, in order
     std::string rest;
 
     void take(const std::string& bytes) {
@@ -49,6 +50,11 @@ struct StreamReader {
         while (bar != std::string::npos) {
             const std::size_t next = payload.find('|', bar + 1);
             const std::string item = payload.substr(bar + 1, next == std::string::npos ? next : next - bar - 1);
+            bar = next;
+            if (item.starts_with("d:") || item.starts_with("s:")) {
+                meanings.push_back(item);
+                continue;
+            }
             const int row = std::stoi(item);
             const std::string cells = item.substr(item.find(':') + 1);
             std::vector<std::uint8_t> bytes;
@@ -66,7 +72,6 @@ struct StreamReader {
                 cell.bg = (bytes[2 * c + 1] >> 4) & 7;
                 cell.blink = (bytes[2 * c + 1] & 128) != 0;
             }
-            bar = next;
         }
     }
 };

@@ -2,18 +2,12 @@
 // what the terminal shows, colours as SGR parameters.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +16,8 @@
 #include "console/terminal/terminal.h"
 #include "console/terminal_picture.h"
 #include "console/testing/command.h"
+#include "console/testing/described_terminal.h"
+#include "console/testing/pty/pty_program.h"
 #include "console/testing/shell_report.h"
 #include "console/testing/tmux_session.h"
 #include "console/testing/wait.h"
@@ -61,10 +57,14 @@ protected:
         }
     }
 
-    // The demo on a terminal of type `type`, up once its title shows.
+    // The demo on a terminal of type `type`, up once its title shows; a
+    // `terminfo` folder holds a type of the tests' own.
     void start(int columns = 80, int rows = 25, const std::string& type = "tmux-256color",
-               const std::string& locale = "C.UTF-8") {
+               const std::string& locale = "C.UTF-8", const std::string& terminfo = "") {
         std::vector<std::string> command{"env", "TERM=" + type, "LC_ALL=" + locale};
+        if (!terminfo.empty()) {
+            command.push_back("TERMINFO=" + terminfo);
+        }
         const std::vector<std::string> shell = testing::reportingShell(".", {demoPath()});
         command.insert(command.end(), shell.begin(), shell.end());
         session = std::make_unique<TmuxSession>(columns, rows, command);
@@ -117,6 +117,45 @@ TEST_F(RealTerminal, DrawsLineGlyphsFromTheLineDrawingSetWithoutUtf8) {
     EXPECT_NE(shown.find("\x0e" "x\x0f   X   \x0e" "x\x0f"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\x0e" "mqqqj\x0f"), std::string::npos) << shown;
     EXPECT_TRUE(session->row(8).starts_with("  ? ? ")) << session->row(8);  // é is not in this locale
+}
+
+// A VT100 shifts to the line-drawing set only once told which set that is
+// (its enacs); until then the glyphs show as the set's letters.
+TEST_F(RealTerminal, DrawsLineGlyphsOnAVt100) {
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "vt100", "C"));
+    const std::string shown = session->captureEscaped();
+    EXPECT_NE(shown.find("\x0e" "aaaaaa00\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "lqqqqqqqk\x0f"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x0e" "mqqqj\x0f"), std::string::npos) << shown;
+}
+
+// Where the terminal cannot hide its cursor (a VT100), it must stand at the
+// console's cursor, not where the last glyph was written; on every terminal
+// it is put there at each wait.
+TEST_F(RealTerminal, LeavesTheCursorAtTheConsoleCursorAtEveryWait) {
+    for (const char* type : {"vt100", "tmux-256color"}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(start(80, 25, type, "C"));
+        const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
+        EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
+        expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
+        EXPECT_EQ(place(), "18 19");
+        session->resize(120, 40);
+        ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
+        EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
+    }
+}
+
+// With `am` and no `xenl` a glyph in the last cell scrolls the screen, so
+// that cell is never written.
+TEST_F(RealTerminal, LeavesTheLastCellAloneWhereWritingItWouldScroll) {
+    const testing::DescribedTerminal scrolling("lexumo-scrolls", "xenl@, use=tmux-256color,");
+    ASSERT_EQ(scrolling.problem(), "");
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "lexumo-scrolls", "C.UTF-8", scrolling.folder()));
+    const SeenScreen rows = session->screen();
+    EXPECT_EQ(rows.at(24, 78).bg, indexed("48", VGA_IN_256_COLOURS[0]));
+    EXPECT_EQ(rows.at(24, 79).bg, "");
+    EXPECT_TRUE(session->row(0).starts_with(doubled("        LEXUMO 91"))) << session->capture();
 }
 
 TEST_F(RealTerminal, ShowsThePaletteAsCloseVgaColoursIn256Colours) {
@@ -199,6 +238,16 @@ TEST_F(RealTerminal, MapsEightyColumnsOneToOne) {
     EXPECT_EQ(session->screen().text(2, 1, 7), "░▒▓█╔═╗");
 }
 
+// A lone Escape becomes the Escape key once no byte follows it in time,
+// also when nothing else would wake the program (no blinking cell).
+TEST_F(RealTerminal, TakesALoneEscapeOnAScreenWithNothingBlinking) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    session->sendKeys({"w"});
+    ASSERT_TRUE(session->waitForText("80 COLUMNS"));
+    session->sendKeys({"Escape"});
+    EXPECT_TRUE(waitUntil([&] { return session->row(19).starts_with("KEY 27 "); })) << session->row(19);
+}
+
 TEST_F(RealTerminal, CentresTheScreenInTheBorderColour) {
     ASSERT_NO_FATAL_FAILURE(start());
     session->resize(120, 40);
@@ -262,80 +311,42 @@ TEST(NoTerminal, RefusesToRunInOneLineWithAFailingStatus) {
 // its first picture is coming.
 class PseudoTerminalDemo {
 public:
-    PseudoTerminalDemo() {
-        winsize size{25, 80, 0, 0};
-        if (openpty(&controller_, &device_, nullptr, nullptr, &size) != 0) {
-            throw std::runtime_error("openpty failed");
-        }
-        const std::string program = demoPath();
-        child_ = fork();
-        if (child_ == 0) {
-            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-                dup2(device_, stream);
-            }
-            close(controller_);
-            close(device_);
-            char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-            char* const environment[] = {const_cast<char*>("TERM=tmux-256color"),
-                                         const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
-            execve(program.c_str(), arguments, environment);
-            _exit(127);
-        }
-        close(device_);
+    PseudoTerminalDemo()
+        : program_(setup()) {
         readUntil([](const std::string& shown) { return shown.find("░") != std::string::npos; });
-    }
-
-    ~PseudoTerminalDemo() {
-        if (controller_ >= 0) {
-            close(controller_);
-        }
-        if (child_ > 0) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-        }
     }
 
     // Reads what the program writes until `enough` holds for all of it;
     // false when the program stops writing first or takes too long.
     bool readUntil(const std::function<bool(const std::string&)>& enough) {
-        char bytes[4096];
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!enough(shown_)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            pollfd output{controller_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+            if (!program_.read(end - std::chrono::steady_clock::now(), shown_)) {
                 return false;
             }
-            const ssize_t count = read(controller_, bytes, sizeof bytes);
-            if (count <= 0) {
-                return false;
-            }
-            shown_.append(bytes, static_cast<std::size_t>(count));
         }
         return true;
     }
 
-    void type(const std::string& keys) const {
-        ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
+    void type(const std::string& keys) const { program_.type(keys); }
 
     // Closes the terminal, as a closed window does, and gives the status.
     int closeAndWait() {
-        close(controller_);
-        controller_ = -1;
-        int status = 0;
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        program_.closeTerminal();
+        return program_.reap().status;
     }
 
     const std::string& shown() const { return shown_; }
 
 private:
-    int controller_ = -1;
-    int device_ = -1;
-    pid_t child_ = -1;
+    static testing::PtySetup setup() {
+        testing::PtySetup setup;
+        setup.argv = {demoPath()};
+        setup.environment = {"TERM=tmux-256color", "LC_ALL=C.UTF-8", "LINES", "COLUMNS"};
+        return setup;
+    }
+
+    testing::PtyProgram program_;
     std::string shown_;
 };
 

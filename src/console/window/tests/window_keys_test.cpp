@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/key_decoder.h"
 #include "console/window/window_keys.h"
 
 namespace lexumo {
@@ -60,6 +61,28 @@ TEST(WindowKeys, KeysAsTheTerminalGivesThem) {
         const WindowKey key = windowKey(c.key, c.modifiers);
         EXPECT_EQ(key.role, c.role);
         EXPECT_EQ(key.text, c.text);
+    }
+}
+
+// The keypad with Num Lock off gives the codes the key decoder gives for
+// the terminal's keys of the same names.
+TEST(WindowKeys, KeypadKeysAsTheTerminalDecoderGivesThem) {
+    const struct {
+        SDL_Keycode key;
+        const char* sequence;
+    } cases[] = {
+        {SDLK_KP_7, "\x1b[H"},  {SDLK_KP_8, "\x1b[A"},  {SDLK_KP_9, "\x1b[5~"}, {SDLK_KP_4, "\x1b[D"},
+        {SDLK_KP_6, "\x1b[C"},  {SDLK_KP_1, "\x1b[F"},  {SDLK_KP_2, "\x1b[B"},  {SDLK_KP_3, "\x1b[6~"},
+        {SDLK_KP_0, "\x1b[2~"}, {SDLK_KP_PERIOD, "\x1b[3~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        KeyDecoder decoder;
+        std::vector<std::string> decoded;
+        decoder.feed(c.sequence, decoded);
+        const WindowKey key = windowKey(c.key, KMOD_NONE);
+        EXPECT_EQ(key.role, KeyRole::Game);
+        EXPECT_EQ(std::vector<std::string>{key.text}, decoded);
     }
 }
 

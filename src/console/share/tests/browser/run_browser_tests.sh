@@ -10,4 +10,4 @@ cd "$work"
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-SHARE_DEMO=$demo LEXUMO91_BINARY=$game CHROMIUM=${CHROMIUM:-/usr/bin/chromium} node --test --test-concurrency=1 share_page.test.mjs whole_game.test.mjs
+SHARE_DEMO=$demo LEXUMO91_BINARY=$game CHROMIUM=${CHROMIUM:-/usr/bin/chromium} node --test --test-concurrency=1 share_page.test.mjs whole_game.test.mjs board_view.test.mjs

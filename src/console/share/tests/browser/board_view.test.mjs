@@ -1,0 +1,285 @@
+// A phone in portrait follows a whole game of the real program in its board
+// view, shared from a tmux terminal on a clock five times faster: the
+// board, the time left, the players and the totals it shows are the
+// terminal's; the view switch works on every screen; its accessibility
+// tree holds one table, one list of players and one live region; what the
+// live region announces over the round is said once each, across a
+// reconnect; at 200 % text size nothing leaves the screen; every text has
+// a contrast of 7:1 at least. LEXUMO91_BINARY names the program, CHROMIUM
+// the browser; the screenshots are left in the working folder.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+
+const TMUX = ["-L", "lexumo-board-" + process.pid];
+const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+const TICK_S = 109 / 18.2065;
+
+const tmux = (...args) => execFileSync("tmux", [...TMUX, ...args], { encoding: "utf8" });
+const keys = (...k) => tmux("send-keys", "-t", "game", ...k);
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise(resolve => {
+    const server = createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// The terminal's rows as arrays of characters; a 40-column screen has two
+// terminal columns a cell.
+function terminalRows() {
+  return tmux("capture-pane", "-p", "-t", "game").split("\n").slice(0, 25).map(row => [...row.padEnd(80)]);
+}
+
+const cellAt = (rows, row, column) => rows[row - 1][(column - 1) * 2];
+
+async function waitForText(text, within = 30000) {
+  const until = Date.now() + within;
+  const bare = t => t.replace(/\s/g, "");
+  while (Date.now() < until) {
+    if (bare(tmux("capture-pane", "-p", "-t", "game")).includes(bare(text))) return;
+    await sleep(100);
+  }
+  assert.fail(`no "${text}" on the terminal:\n${tmux("capture-pane", "-p", "-t", "game")}`);
+}
+
+// The sixteen faces of the board drawn from `top` on the terminal.
+function terminalBoard(top) {
+  const rows = terminalRows();
+  const faces = [];
+  for (let cell = 0; cell < 16; ++cell) {
+    const row = top + 2 + 4 * Math.floor(cell / 4), column = 5 + 6 * (cell % 4);
+    faces.push(cellAt(rows, row, column) + (cellAt(rows, row, column + 1) === "u" ? "u" : ""));
+  }
+  return faces;
+}
+
+function terminalStars() {
+  const rows = terminalRows();
+  let stars = 0;
+  for (let column = 7; column <= 35; ++column) stars += cellAt(rows, 21, column) === "*" ? 1 : 0;
+  return stars;
+}
+
+const boardCells = page => page.locator("#board td").allTextContents();
+const kindShown = (page, kind) =>
+  page.waitForFunction(k => document.getElementById("board-view").dataset.kind === k, kind, { timeout: 10000 });
+const announced = page => page.locator("#announcer p").allTextContents();
+
+// The elements of the board view and the switch that reach beyond the
+// sides of the viewport (the page may grow downwards, never sideways), and
+// the board's cells and the time left when they are not all on the screen
+// without scrolling.
+async function outsideTheScreen(page) {
+  return page.evaluate(() => {
+    const { innerWidth: width, innerHeight: height } = window;
+    const out = [];
+    for (const element of [document.getElementById("switch"), ...document.querySelectorAll("#board-view *")]) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) continue;
+      const mustShow = element.matches("#board td, #time");
+      if (box.left < 0 || box.right > width + 0.5 || (mustShow && (box.top < 0 || box.bottom > height + 0.5))) {
+        out.push(`${element.tagName}#${element.id}.${element.className} ${JSON.stringify(box)}`);
+      }
+    }
+    if (document.documentElement.scrollWidth > width) out.push(`page ${document.documentElement.scrollWidth} wide`);
+    return out;
+  });
+}
+
+// The texts of the board view and the switch whose colour is below 7:1
+// against the background behind them (computed colours).
+async function lowContrast(page) {
+  return page.evaluate(() => {
+    const rgb = text => text.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => [r, g, b].map(v => {
+      const c = v / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+    const behind = element => {
+      for (let at = element; at; at = at.parentElement) {
+        const colour = rgb(getComputedStyle(at).backgroundColor);
+        if (colour.length < 4 || colour[3] > 0) return colour.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    const low = [];
+    for (const element of [document.getElementById("switch"), ...document.querySelectorAll("#board-view *")]) {
+      const own = [...element.childNodes].some(node => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
+      if (!own || element.getClientRects().length === 0) continue;
+      const [a, b] = [luminance(rgb(getComputedStyle(element).color)), luminance(behind(element))];
+      const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      if (ratio < 7) low.push(`${element.tagName}#${element.id} "${element.textContent}" ${ratio.toFixed(2)}:1`);
+    }
+    return low;
+  });
+}
+
+// Whether the board view or the VGA image is up.
+const viewShown = page => page.evaluate(() => document.body.dataset.view);
+
+async function switchesBothWays(page, what) {
+  assert.equal(await viewShown(page), "board", what);
+  await page.tap("#switch");
+  assert.equal(await viewShown(page), "image", what);
+  assert.ok(await page.locator("#screen").isVisible(), what);
+  await page.tap("#screen");
+  assert.equal(await viewShown(page), "board", what);
+  assert.ok(await page.locator("#board-view").isVisible(), what);
+  await page.tap("#board-view", { position: { x: 10, y: 10 } });
+  assert.equal(await viewShown(page), "image", what);
+  await page.tap("#switch");
+  assert.equal(await viewShown(page), "board", what);
+  // A screen reader's activation is a click alone: the view stays.
+  await page.locator("#board-view").dispatchEvent("click");
+  assert.equal(await viewShown(page), "board", what);
+}
+
+let folder, browser;
+
+before(() => {
+  folder = mkdtempSync(join(tmpdir(), "lexumo-board-"));
+});
+
+after(async () => {
+  await browser?.close();
+  try { tmux("kill-server"); } catch { /* already gone */ }
+  rmSync(folder, { recursive: true, force: true });
+});
+
+test("a phone in portrait follows a whole game in the board view", { timeout: 240000 }, async () => {
+  const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
+  const port = await freePort();
+  const asan = "verify_asan_link_order=0" + (process.env.ASAN_OPTIONS ? ":" + process.env.ASAN_OPTIONS : "");
+  const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 ASAN_OPTIONS='${asan}' LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
+    `${process.env.LEXUMO91_BINARY} --share=127.0.0.1:${port}; sleep 60`;
+  tmux("new-session", "-d", "-s", "game", "-x", "80", "-y", "25", "-c", folder, command);
+  await waitForText(`http://127.0.0.1:${port}/S/`);
+  const url = tmux("capture-pane", "-p", "-t", "game").match(/http:\/\/127\.0\.0\.1:\d+\/S\/[a-z2-7]{26}/)[0];
+
+  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
+  const context = await browser.newContext(PHONE);
+  const phone = await context.newPage();
+  const large = await (await browser.newContext(PHONE)).newPage();
+  // The phone's own text size at 200 %: the default font size the page's rem follows.
+  await (await large.context().newCDPSession(large)).send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
+  await Promise.all([phone.goto(url), large.goto(url)]);
+
+  keys("Space");  // the share screen gives way to the title
+  await waitForText("PRESS ANY KEY");
+  await phone.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  assert.deepEqual(await phone.locator("#lines p").allTextContents(),
+                   ["LEXUMO", "91", "by", "Zelmot", "PRESS ANY KEY TO START GAME"]);
+  await large.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  assert.deepEqual(await outsideTheScreen(large), []);
+  await switchesBothWays(phone, "title");
+  // In landscape the image comes first, the board view on the button.
+  const landscape = await (await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } })).newPage();
+  await landscape.goto(url);
+  await landscape.waitForFunction(() => document.getElementById("screen").dataset.serial > 0, null, { timeout: 10000 });
+  assert.equal(await viewShown(landscape), "image");
+  await landscape.tap("#switch");
+  assert.equal(await viewShown(landscape), "board");
+  assert.ok(await landscape.locator("#lines").isVisible());
+  await landscape.close();
+  keys("Space");
+  await waitForText("HOW MANY PEOPLE ARE PLAYING");
+  keys("1");
+  await sleep(300);
+  keys("a", "b", "Enter");
+  await waitForText("TIMER");
+
+  // The round: the board, the players, the clock.
+  await kindShown(phone, "round");
+  await kindShown(large, "round");
+  const board = terminalBoard(2);
+  assert.deepEqual(await boardCells(phone), board);
+  assert.deepEqual(await phone.locator("#players li").allTextContents(), ["AB 0"]);
+  const tree = await phone.locator("body").ariaSnapshot();
+  const count = pattern => (tree.match(pattern) ?? []).length;
+  assert.equal(count(/^\s*- table\b/gm), 1, tree);
+  assert.equal(count(/^\s*- row\b/gm), 4, tree);
+  assert.equal(count(/^\s*- cell\b/gm), 16, tree);
+  assert.equal(count(/^\s*- list\b/gm), 1, tree);
+  assert.equal(count(/^\s*- log\b/gm), 1, tree);
+  assert.equal(await phone.locator("[aria-live], [role=log], [role=status], [role=alert]").count(), 1);
+  await switchesBothWays(phone, "play screen");
+
+  await sleep(2500);
+  assert.deepEqual(await outsideTheScreen(large), []);
+  assert.deepEqual(await lowContrast(large), []);
+  assert.deepEqual(await lowContrast(phone), []);
+  assert.equal(await phone.evaluate(() => [...document.querySelectorAll("#board-view, #board-view *")]
+    .filter(e => getComputedStyle(e).animationName !== "none" || getComputedStyle(e).textDecorationLine.includes("blink")).length), 0);
+  await phone.screenshot({ path: "phone-board.png" });
+  await large.screenshot({ path: "phone-board-200.png" });
+
+  // The time left counts down with the stars, and a reconnect in the middle
+  // of the round repeats nothing.
+  // A star changes the clock alone: the rest of the view, where a screen
+  // reader may stand, stays the same elements.
+  await phone.evaluate(() => { document.querySelector("#players li").dataset.kept = "yes"; });
+  const samples = [];
+  for (let i = 0; i < 8; ++i) {
+    const stars = terminalStars();
+    const [left, shownStars] = await phone.evaluate(() =>
+      [document.getElementById("time").textContent, document.querySelectorAll("#bar span.on").length]);
+    samples.push({ stars, shownStars, left });
+    const [minutes, seconds] = left.split(":").map(Number);
+    const leftSeconds = minutes * 60 + seconds;
+    assert.ok(Math.abs(shownStars - stars) <= 1, JSON.stringify(samples));
+    assert.ok(leftSeconds <= 30 * TICK_S - shownStars * TICK_S + 1 && leftSeconds >= 30 * TICK_S - (shownStars + 1) * TICK_S - 1,
+              JSON.stringify(samples));
+    if (i === 3) {
+      assert.equal(await phone.locator("#players li").first().getAttribute("data-kept"), "yes");
+      await context.setOffline(true);
+      await phone.waitForFunction(() => document.getElementById("state").textContent === "reconnecting", null, { timeout: 10000 });
+      await context.setOffline(false);
+    }
+    await sleep(1300);
+  }
+  const lefts = samples.map(s => s.left);
+  assert.ok(samples.at(-1).shownStars > samples[0].shownStars + 3, JSON.stringify(samples));
+  assert.ok(lefts.every((left, i) => i === 0 || left <= lefts[i - 1]), JSON.stringify(samples));
+
+  await waitForText("TIME'S UP", 60000);
+  await kindShown(phone, "timeup");
+  assert.equal(await phone.locator("#heading").textContent(), "TIME'S UP");
+  await phone.screenshot({ path: "phone-time-up.png" });
+  await switchesBothWays(phone, "time's up");
+  keys("Space");
+  await kindShown(phone, "lastboard");
+  assert.deepEqual(await boardCells(phone), terminalBoard(1));
+  assert.deepEqual(terminalBoard(1), board);
+  keys("Space");
+  await waitForText("SCORE THIS ROUND");
+  await kindShown(phone, "scores");
+  keys("5", "Enter");
+  await waitForText("TOTAL SCORES");
+  await kindShown(phone, "totals");
+  const totalsRow = terminalRows()[5].join("").replace(/\s+/g, " ").trim();
+  assert.equal(totalsRow, "A B = 5");  // two terminal columns a cell
+  assert.deepEqual(await phone.locator("#players li").allTextContents(), ["AB 5"]);
+  await phone.screenshot({ path: "phone-totals.png" });
+  await kindShown(large, "totals");
+  assert.deepEqual(await outsideTheScreen(large), []);
+  assert.deepEqual(await lowContrast(large), []);
+  await switchesBothWays(phone, "totals");
+
+  const board4 = [0, 1, 2, 3].map(row => `Row ${row + 1}: ${board.slice(4 * row, 4 * row + 4).join(", ")}`);
+  const expected = ["Round 1 starts", ...board4, "2 minutes left", "1 minute left", "30 seconds left",
+                    "10 seconds left", "Time's up", "Totals: AB 5"];
+  assert.deepEqual(await announced(phone), expected);
+  assert.deepEqual(await announced(large), expected);
+
+  keys("q");
+  await phone.waitForFunction(() => document.getElementById("state").textContent === "ended", null, { timeout: 5000 });
+});
