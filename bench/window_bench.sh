@@ -22,11 +22,15 @@ idle=${IDLE_SECONDS:-20}
 game=$(realpath "$game")
 faketime_lib=$(faketime -f +0 printenv LD_PRELOAD)
 ticks=$(getconf CLK_TCK)
+# The text's blink phase, 16 frames of 70.086 Hz, and the cursor's, 8.
+text_phase=0.2282899702
+cursor_phase=0.1141449851
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    # Its own children alone: a bare wait would wait for the tee below too.
+    wait "${pids[@]}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,7 +48,8 @@ start_server() {
     read -r display <"$fifo"
     export DISPLAY=:$display
     openbox >/dev/null 2>&1 & pids+=($!)
-    until wmctrl -m >/dev/null 2>&1; do sleep 0.05; done
+    # Its theme is the last of its start-up: a window mapped before is never shown.
+    until xprop -root _OB_THEME 2>/dev/null | grep -q ' = '; do sleep 0.05; done
 }
 
 # Starts the game full screen in $work; sets $gamepid and $window.
@@ -66,16 +71,17 @@ end_game() {
 
 # CPU of the game and the X server, as a share of one core, over $idle
 # seconds; and the game's wake-ups (its main thread's sleeps) beside the
-# blink changes in that time.
+# blink changes in that time, one every $2 seconds (the text's phase, or
+# the cursor's).
 measure_idle() {
-    local what=$1 g0 x0 s0 g1 x1 s1
+    local what=$1 phase=$2 g0 x0 s0 g1 x1 s1
     sleep 1
     g0=$(cpu "$gamepid"); x0=$(cpu "$xvfb"); s0=$(switches "$gamepid")
     sleep "$idle"
     g1=$(cpu "$gamepid"); x1=$(cpu "$xvfb"); s1=$(switches "$gamepid")
-    awk -v w="$what" -v g="$(echo "$g1 - $g0" | bc)" -v x="$(echo "$x1 - $x0" | bc)" -v s=$((s1 - s0)) -v t="$idle" \
+    awk -v w="$what" -v g="$(echo "$g1 - $g0" | bc)" -v x="$(echo "$x1 - $x0" | bc)" -v s=$((s1 - s0)) -v t="$idle" -v p="$phase" \
         'BEGIN { printf "  %-44s game %5.2f %%, X server %5.2f %%, together %5.2f %% of a core; %d wake-ups, %.0f blink changes\n",
-                 w, 100 * g / t, 100 * x / t, 100 * (g + x) / t, s, t / 0.2282899702 }'
+                 w, 100 * g / t, 100 * x / t, 100 * (g + x) / t, s, t / p }'
 }
 
 # How late the blink changes come: perf trace's clock of the waits that
@@ -140,16 +146,16 @@ for size in $sizes; do
     # The title blinks; then the registration prompt, where the cursor alone
     # blinks, on each presenting path.
     start_game
-    measure_idle "title (blinking frame), framebuffer path"
+    measure_idle "title (blinking frame), framebuffer path" "$text_phase"
     measure_blink_lateness
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
-    measure_idle "prompt (cursor blink), framebuffer path"
+    measure_idle "prompt (cursor blink), framebuffer path" "$cursor_phase"
     measure_key_echo
     echo "  peak memory at the prompt: $(peak_kib "$gamepid") KiB"
     end_game
     start_game SDL_FRAMEBUFFER_ACCELERATION=1
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
-    measure_idle "prompt (cursor blink), GPU-backed path"
+    measure_idle "prompt (cursor blink), GPU-backed path" "$cursor_phase"
     end_game
 
     # A round on a clock twenty times faster: from the play screen to just

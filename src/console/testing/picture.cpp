@@ -142,22 +142,6 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
     return result;
 }
 
-std::string cursorProblem(const Picture& picture, const TmuxSession& session, const SeenScreen& frame) {
-    const std::optional<std::pair<int, int>> cursor = session.cursor();
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
-    std::optional<std::pair<int, int>> wanted;
-    if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
-                           layout.left + (picture.cursor->column - 1) * layout.scale};
-    }
-    if (cursor == wanted) return "";
-    auto text = [](const std::optional<std::pair<int, int>>& at) {
-        return at ? "terminal row " + std::to_string(at->first + 1) + ", column " + std::to_string(at->second + 1)
-                  : std::string("hidden");
-    };
-    return "cursor: want " + text(wanted) + ", see " + text(cursor);
-}
-
 }  // namespace
 
 Picture::Picture(int screenWidth, int background)
@@ -301,7 +285,7 @@ std::string screenText(const SeenScreen& frame) {
     return text;
 }
 
-std::string waitForPicture(const TmuxSession& session,
+std::string waitForPicture(const WatchedScreen& watched,
                            const std::function<std::optional<Picture>(const SeenScreen&)>& expected,
                            Milliseconds limit, bool blinkPhases, Milliseconds interval) {
     std::string report = "no frame";
@@ -309,7 +293,7 @@ std::string waitForPicture(const TmuxSession& session,
     std::vector<bool> off;
     const bool matched = waitUntil(
         [&] {
-            const SeenScreen seen = session.screen();
+            const SeenScreen seen = watched.screen();
             const std::optional<Picture> wanted = expected(seen);
             if (!wanted) {
                 report = "not yet:\n" + screenText(seen);
@@ -324,8 +308,8 @@ std::string waitForPicture(const TmuxSession& session,
                 }
                 return false;
             }
-            if (const std::string cursor = cursorProblem(picture, session, seen); !cursor.empty()) {
-                report = cursor;
+            if (const std::string other = watched.otherProblem(picture, seen); !other.empty()) {
+                report = other;
                 return false;
             }
             if (!blinkPhases) return true;
@@ -347,6 +331,12 @@ std::string waitForPicture(const TmuxSession& session,
         },
         limit, interval);
     return matched ? "" : report;
+}
+
+std::string waitForPicture(const WatchedScreen& watched, const Picture& picture, Milliseconds limit,
+                           bool blinkPhases, Milliseconds interval) {
+    return waitForPicture(
+        watched, [&](const SeenScreen&) { return std::optional<Picture>(picture); }, limit, blinkPhases, interval);
 }
 
 }  // namespace lexumo::testing

@@ -11,7 +11,8 @@
 
 #include "console/screen.h"
 #include "console/testing/capture.h"
-#include "console/testing/tmux_session.h"
+#include "console/testing/wait.h"
+#include "console/testing/watched_screen.h"
 
 namespace lexumo::testing {
 
@@ -97,12 +98,17 @@ const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int col
 // Every row of `frame` between bars, for a failure's message.
 std::string screenText(const SeenScreen& frame);
 
-// Waits until the terminal of `session` shows what `expected` makes of its
-// frame (nothing: not yet), cursor included, with every blinking text seen
-// in both phases unless `blinkPhases` is off (for a screen that stays up
-// only briefly). Returns "" when it did, else what was wrong last.
-std::string waitForPicture(const TmuxSession& session,
+// Waits until `watched` shows what `expected` makes of its frame (nothing:
+// not yet), cursor and border included, with every blinking text seen in
+// both phases unless `blinkPhases` is off (for a screen that stays up only
+// briefly). Returns "" when it did, else what was wrong last.
+std::string waitForPicture(const WatchedScreen& watched,
                            const std::function<std::optional<Picture>(const SeenScreen&)>& expected,
+                           Milliseconds limit = std::chrono::seconds(30), bool blinkPhases = true,
+                           Milliseconds interval = Milliseconds(10));
+
+// The same for one picture.
+std::string waitForPicture(const WatchedScreen& watched, const Picture& picture,
                            Milliseconds limit = std::chrono::seconds(30), bool blinkPhases = true,
                            Milliseconds interval = Milliseconds(10));
 

@@ -1,5 +1,7 @@
 #include "console/testing/tmux_session.h"
 
+#include "console/testing/picture.h"
+
 #include <stdlib.h>
 
 #include <fstream>
@@ -103,5 +105,22 @@ void TmuxSession::resize(int columns, int rows) {
 bool TmuxSession::waitForText(const std::string& text, Milliseconds limit, Milliseconds interval) const {
     return waitUntil([&] { return capture().find(text) != std::string::npos; }, limit, interval);
 }
+
+std::string TmuxSession::otherProblem(const Picture& picture, const SeenScreen& frame) const {
+    const std::optional<std::pair<int, int>> shown = cursor();
+    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
+    std::optional<std::pair<int, int>> wanted;
+    if (picture.cursor) {
+        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
+                           layout.left + (picture.cursor->column - 1) * layout.scale};
+    }
+    if (shown == wanted) return "";
+    auto text = [](const std::optional<std::pair<int, int>>& at) {
+        return at ? "terminal row " + std::to_string(at->first + 1) + ", column " + std::to_string(at->second + 1)
+                  : std::string("hidden");
+    };
+    return "cursor: want " + text(wanted) + ", see " + text(shown);
+}
+
 
 }  // namespace lexumo::testing

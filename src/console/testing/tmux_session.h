@@ -12,6 +12,7 @@
 #include "console/testing/capture.h"
 #include "console/testing/command.h"
 #include "console/testing/wait.h"
+#include "console/testing/watched_screen.h"
 
 namespace lexumo::testing {
 
@@ -20,10 +21,10 @@ namespace lexumo::testing {
 // on a socket in a temporary folder. Every tmux command the tests give goes
 // through here. The server and the folder go when the session is destroyed,
 // and, should the test process die first, when a guard process sees it go.
-class TmuxSession {
+class TmuxSession : public WatchedScreen {
 public:
     TmuxSession(int columns, int rows, const std::vector<std::string>& command);
-    ~TmuxSession();
+    ~TmuxSession() override;
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -35,7 +36,9 @@ public:
     // The pane's text with its SGR changes and character set shifts.
     std::string captureEscaped() const;
     // The pane's cells with their colours.
-    SeenScreen screen() const;
+    SeenScreen screen() const override;
+    // The terminal's cursor where `picture` has it, or what is wrong.
+    std::string otherProblem(const Picture& picture, const SeenScreen& frame) const override;
     // Row `row` of the pane, counted from 0; empty past the last.
     std::string row(int row) const;
     // A tmux format for the pane, such as "#{cursor_flag}".

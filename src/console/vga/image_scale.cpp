@@ -1,40 +1,51 @@
 #include "image_scale.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "vga_palette.h"
 
 namespace lexumo {
 namespace {
 
-// The largest 4:3 rectangle inside width x height, centred.
-PixelRect fourThreeArea(int width, int height) {
-    int w = width;
-    int h = width * SHOWN_ASPECT_HEIGHT / SHOWN_ASPECT_WIDTH;
-    if (h > height) {
-        h = height;
-        w = height * SHOWN_ASPECT_WIDTH / SHOWN_ASPECT_HEIGHT;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
+// The border's depth on every side in window pixels for an image `height`
+// pixels tall.
+int borderDepth(int height) {
+    return (height * BORDER_LINES + IMAGE_HEIGHT - 1) / IMAGE_HEIGHT;
 }
 
-// Whole-number scales: the height's the largest that fits; the width's the
-// one whose pixel shape comes nearest to 1.35.
-PixelRect wholeNumberArea(int width, int height) {
-    const int scaleY = height / IMAGE_HEIGHT;
-    const double shape = static_cast<double>(IMAGE_WIDTH * SHOWN_ASPECT_HEIGHT) /
-                         (IMAGE_HEIGHT * SHOWN_ASPECT_WIDTH);
-    int scaleX = 1;
-    for (int k = 2; k <= width / IMAGE_WIDTH; ++k) {
-        auto error = [&](int candidate) { return std::abs(std::log(scaleY / (candidate * shape))); };
-        if (error(k) < error(scaleX)) {
-            scaleX = k;
-        }
+// The image's width at `height` in the PC's 4:3 shape, to the nearest pixel.
+int fourThreeWidth(int height) {
+    return (2 * height * SHOWN_ASPECT_WIDTH + SHOWN_ASPECT_HEIGHT) / (2 * SHOWN_ASPECT_HEIGHT);
+}
+
+bool fitsWithBorder(int height, int width, int windowWidth, int windowHeight) {
+    const int border = borderDepth(height);
+    return width + 2 * border <= windowWidth && height + 2 * border <= windowHeight;
+}
+
+PixelRect centred(int width, int height, int windowWidth, int windowHeight) {
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+// The tallest 4:3 image that fits inside width x height with its border.
+PixelRect fourThreeArea(int width, int height) {
+    const long long byHeight = static_cast<long long>(height) * IMAGE_HEIGHT / (IMAGE_HEIGHT + 2 * BORDER_LINES);
+    const long long byWidth = static_cast<long long>(width) * IMAGE_HEIGHT * SHOWN_ASPECT_HEIGHT /
+                              (IMAGE_HEIGHT * SHOWN_ASPECT_WIDTH + 2 * BORDER_LINES * SHOWN_ASPECT_HEIGHT);
+    int h = static_cast<int>(std::min(byHeight, byWidth)) + 1;
+    while (h > 1 && !fitsWithBorder(h, fourThreeWidth(h), width, height)) --h;
+    return centred(fourThreeWidth(h), h, width, height);
+}
+
+// Every scan line the same whole number of window rows, the largest that
+// fits with the border; the width in 4:3 as the sharp scale gives it.
+std::optional<PixelRect> wholeLinesArea(int width, int height) {
+    for (int scale = height / IMAGE_HEIGHT; scale >= 1; --scale) {
+        const int h = scale * IMAGE_HEIGHT;
+        if (fitsWithBorder(h, fourThreeWidth(h), width, height)) return centred(fourThreeWidth(h), h, width, height);
     }
-    const int w = IMAGE_WIDTH * scaleX;
-    const int h = IMAGE_HEIGHT * scaleY;
-    return {(width - w) / 2, (height - h) / 2, w, h};
+    return std::nullopt;
 }
 
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
@@ -94,10 +105,15 @@ std::vector<AxisTap> axisTaps(int source, int target) {
     return taps;
 }
 
-ScaleMap scaleMap(int width, int height, bool integerOnly) {
-    const bool wholeNumbers = integerOnly && width >= IMAGE_WIDTH && height >= IMAGE_HEIGHT;
-    const PixelRect area = wholeNumbers ? wholeNumberArea(width, height) : fourThreeArea(width, height);
+ScaleMap scaleMap(int width, int height, bool wholeLines) {
+    const std::optional<PixelRect> whole = wholeLines ? wholeLinesArea(width, height) : std::nullopt;
+    const PixelRect area = whole.value_or(fourThreeArea(width, height));
     return {area, axisTaps(IMAGE_WIDTH, area.width), axisTaps(IMAGE_HEIGHT, area.height)};
+}
+
+std::pair<int, int> framedSize(int height) {
+    const int border = borderDepth(height);
+    return {fourThreeWidth(height) + 2 * border, height + 2 * border};
 }
 
 PixelRect windowRect(const ScaleMap& map, const PixelRect& imageRect) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "text_image.h"
@@ -11,6 +12,9 @@ namespace lexumo {
 // a 4:3 screen.
 constexpr int SHOWN_ASPECT_WIDTH = 4;
 constexpr int SHOWN_ASPECT_HEIGHT = 3;
+// The border (the VGA's overscan) stands around the image on every side,
+// as deep as this many of the image's scan lines: one text row.
+constexpr int BORDER_LINES = CELL_HEIGHT;
 
 // For one window pixel along an axis: the image pixel it shows, and the
 // weight out of 256 of the next one blended in (0 at whole-number scales).
@@ -27,13 +31,19 @@ struct ScaleMap {
     std::vector<AxisTap> rows;     // one for each pixel of area.height
 };
 
-// The largest 4:3 area that fits a window of `width` x `height` pixels,
-// centred, scaled sharp: each image pixel fills the window pixels it covers
-// whole, and a window pixel across the edge of two blends them by their
-// share, so a blended band is one window pixel wide. With `integerOnly` the
-// scales are whole numbers (the height's the largest that fits, the
-// width's the nearest to 4:3), unless the window is smaller than the image.
-ScaleMap scaleMap(int width, int height, bool integerOnly);
+// The largest 4:3 area that fits a window of `width` x `height` pixels
+// with the border all round, centred, scaled sharp: each image pixel fills
+// the window pixels it covers whole, and a window pixel across the edge of
+// two blends them by their share, so a blended band is one window pixel
+// wide. With `wholeLines` every scan line is the same whole number of
+// window rows (the largest that fits with the border) and the width is
+// 4:3 of that height, scaled sharp; a window too small for one row a line
+// is scaled as without.
+ScaleMap scaleMap(int width, int height, bool wholeLines);
+
+// The size of a window that shows an image `height` pixels tall in 4:3
+// with its border.
+std::pair<int, int> framedSize(int height);
 
 // The taps of `target` pixels showing `source` pixels sharply.
 std::vector<AxisTap> axisTaps(int source, int target);

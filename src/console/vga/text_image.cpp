@@ -15,13 +15,13 @@ bool isCursorLine(int line) {
 
 }  // namespace
 
-CellLook cellLook(const View& view, int row, int column, bool blinkOn) {
+CellLook cellLook(const View& view, int row, int column, BlinkPhases phases) {
     const Cell& cell = view.screen.at(row, column);
     CellLook look{cell.ch, cell.fg, cell.bg, false};
-    if (cell.blink && !blinkOn) {
+    if (cell.blink && !phases.text) {
         look.ch = ' ';
     }
-    look.cursor = view.cursorVisible && blinkOn && view.cursorRow == row &&
+    look.cursor = view.cursorVisible && phases.cursor && view.cursorRow == row &&
                   std::clamp(view.cursorColumn, 1, view.screen.width) == column;
     return look;
 }
@@ -52,10 +52,10 @@ void drawCell(TextImage& image, const VgaFont& font, int width, int row, int col
     }
 }
 
-void drawTextImage(TextImage& image, const VgaFont& font, const View& view, bool blinkOn) {
+void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= view.screen.width; ++column) {
-            drawCell(image, font, view.screen.width, row, column, cellLook(view, row, column, blinkOn));
+            drawCell(image, font, view.screen.width, row, column, cellLook(view, row, column, phases));
         }
     }
 }

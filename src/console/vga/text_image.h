@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/platform.h"
+#include "vga_blink.h"
 #include "vga_font.h"
 
 namespace lexumo {
@@ -29,8 +30,8 @@ struct TextImage {
     std::uint8_t& at(int x, int y) { return dots[static_cast<std::size_t>(y * IMAGE_WIDTH + x)]; }
 };
 
-// What a cell shows at one moment: a blinking cell in the off phase shows
-// its background alone; the cursor shows in the on phase.
+// What a cell shows at one moment: a blinking cell in the text's off phase
+// shows its background alone; the cursor shows in its own on phase.
 struct CellLook {
     unsigned char ch = ' ';
     std::uint8_t fg = 7;
@@ -39,7 +40,7 @@ struct CellLook {
     bool operator==(const CellLook&) const = default;
 };
 
-CellLook cellLook(const View& view, int row, int column, bool blinkOn);
+CellLook cellLook(const View& view, int row, int column, BlinkPhases phases);
 
 // Pixels of the image: a rectangle counted from 0.
 struct PixelRect {
@@ -58,6 +59,6 @@ void drawCell(TextImage& image, const VgaFont& font, int width, int row, int col
               const CellLook& look);
 
 // Draws every cell of `view`.
-void drawTextImage(TextImage& image, const VgaFont& font, const View& view, bool blinkOn);
+void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases);
 
 }  // namespace lexumo

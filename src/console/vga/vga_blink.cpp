@@ -3,23 +3,23 @@
 namespace lexumo {
 namespace {
 
-// A phase lasts BLINK_FRAMES * FRAME_DOTS / DOT_CLOCK_HZ seconds, which is
-// PHASE_NUMERATOR / PHASE_DENOMINATOR nanoseconds in lowest terms.
-constexpr long long PHASE_NUMERATOR = 229'888'000'000;
-constexpr long long PHASE_DENOMINATOR = 1007;
-static_assert(PHASE_NUMERATOR * DOT_CLOCK_HZ ==
-              BLINK_FRAMES * FRAME_DOTS * 1'000'000'000 * PHASE_DENOMINATOR);
+// A frame lasts FRAME_DOTS / DOT_CLOCK_HZ seconds, which is
+// FRAME_NUMERATOR / FRAME_DENOMINATOR nanoseconds in lowest terms.
+constexpr long long FRAME_NUMERATOR = 14'368'000'000;
+constexpr long long FRAME_DENOMINATOR = 1007;
+static_assert(FRAME_NUMERATOR * DOT_CLOCK_HZ == FRAME_DOTS * 1'000'000'000 * FRAME_DENOMINATOR);
 
 }  // namespace
 
-long long blinkPhase(Duration sinceStart) {
+long long blinkPhase(Duration sinceStart, long long frames) {
     const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count();
-    return ns <= 0 ? 0 : ns * PHASE_DENOMINATOR / PHASE_NUMERATOR;
+    return ns <= 0 ? 0 : ns * FRAME_DENOMINATOR / (frames * FRAME_NUMERATOR);
 }
 
 // Rounded up, so that the moment of a phase lies inside it.
-Duration blinkPhaseStart(long long phase) {
-    const long long ns = (phase * PHASE_NUMERATOR + PHASE_DENOMINATOR - 1) / PHASE_DENOMINATOR;
+Duration blinkPhaseStart(long long phase, long long frames) {
+    const long long length = frames * FRAME_NUMERATOR;
+    const long long ns = (phase * length + FRAME_DENOMINATOR - 1) / FRAME_DENOMINATOR;
     return std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(ns));
 }
 

@@ -104,9 +104,9 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
 // The first moment something is due besides input: the deadline, or the
 // next blink phase while anything blinks.
 std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
-    if (view.cursorVisible || hasBlinkingCell(view.screen)) {
-        return earlier(deadline, start_ + nextBlinkChange(Clock::now() - start_));
-    }
+    const Duration since = Clock::now() - start_;
+    if (view.cursorVisible) return earlier(deadline, start_ + nextBlinkChange(since, CURSOR_FRAMES));
+    if (hasBlinkingCell(view.screen)) return earlier(deadline, start_ + nextBlinkChange(since));
     return deadline;
 }
 
@@ -127,30 +127,30 @@ void WebPlatform::draw(const View& view) {
         awake_ = !awake_;
         page_awake(awake_ ? 1 : 0);
     }
-    const bool blink = blinkOn(now() - start_);
+    const BlinkPhases phases = blinkPhasesAt(now() - start_);
     const int width = view.screen.width;
     const int canvasWidth = page_canvas_width();
     const int canvasHeight = page_canvas_height();
     if (canvasWidth != canvasWidth_ || canvasHeight != canvasHeight_ || width != shownWidth_ ||
         view.screen.border != shownBorder_) {
         fitCanvas(canvasWidth, canvasHeight);
-        paintAll(view, blink);
+        paintAll(view, phases);
     } else {
         const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-        const bool blinkOnly = content_ == content && blink != shownBlink_;
+        const bool blinkOnly = content_ == content && phases != shownPhases_;
         if (content_ != content) {
             content_ = content;
-            phaseKept_ = {false, false};
+            phaseKept_ = {};
         }
-        shownBlink_ = blink;
-        const std::size_t phase = blink ? 1 : 0;
+        shownPhases_ = phases;
+        const std::size_t phase = (phases.text ? 2 : 0) + (phases.cursor ? 1 : 0);
         const bool fromKept = blinkOnly && phaseKept_[phase];
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
             int runStart = 0;
             for (int column = 1; column <= width + 1; ++column) {
                 bool changed = false;
                 if (column <= width) {
-                    const CellLook look = cellLook(view, row, column, blink);
+                    const CellLook look = cellLook(view, row, column, phases);
                     CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
                     changed = look != shown;
                     if (changed) {
@@ -201,18 +201,18 @@ void WebPlatform::fitCanvas(int width, int height) {
     bandPixels_.assign(static_cast<std::size_t>(std::max(width, 1) * BAND_ROWS), 0);
 }
 
-void WebPlatform::paintAll(const View& view, bool blink) {
+void WebPlatform::paintAll(const View& view, BlinkPhases phases) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
     content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    shownBlink_ = blink;
-    phaseKept_ = {false, false};
+    shownPhases_ = phases;
+    phaseKept_ = {};
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
-            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);
+            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, phases);
         }
     }
-    drawTextImage(image_, font_, view, blink);
+    drawTextImage(image_, font_, view, phases);
     page_fill(static_cast<int>(paletteRgb(shownBorder_)));
     paint(map_.area);
 }

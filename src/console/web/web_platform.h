@@ -44,7 +44,7 @@ public:
 
 private:
     void draw(const View& view);
-    void paintAll(const View& view, bool blink);
+    void paintAll(const View& view, BlinkPhases phases);
     void paint(const PixelRect& rect);
     void fitCanvas(int width, int height);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
@@ -76,8 +76,9 @@ private:
         bool operator==(const Content&) const = default;
     };
     std::optional<Content> content_;
-    bool shownBlink_ = true;
-    std::array<bool, 2> phaseKept_{};
+    BlinkPhases shownPhases_;
+    // Kept by phase: 2 for the text's shown phase, 1 for the cursor's.
+    std::array<bool, 4> phaseKept_{};
 };
 
 }  // namespace lexumo

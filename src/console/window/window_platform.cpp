@@ -22,23 +22,29 @@ namespace lexumo {
 namespace {
 
 constexpr char TITLE[] = "LEXUMO 91";
-// The window opens at one and a half times the image's 4:3 size, or
-// smaller on a smaller screen.
-constexpr int OPENING_WIDTH = 1080;
-constexpr int OPENING_HEIGHT = 810;
+// Another program destroyed the window: a hang-up, told in one line.
+constexpr char WINDOW_LOST[] = "the window was destroyed by another program";
+// The window opens with the image at one and a half times its 4:3 size
+// and its border round it, or smaller on a smaller screen.
+constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
+// The blink turns' pixels are kept up to this many (4 MiB): all of them in
+// a window of full HD, none on a 4K screen.
+constexpr std::size_t KEPT_PIXELS = 1 << 20;
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
-// The opening size: 1080 x 810, shrunk in 4:3 to 90 % of a smaller screen.
+// The opening size: the framed image, shrunk in its shape to 90 % of a
+// smaller screen.
 SDL_Point openingSize() {
+    const auto [width, height] = framedSize(OPENING_IMAGE_HEIGHT);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        return {OPENING_WIDTH, OPENING_HEIGHT};
+        return {width, height};
     }
-    const double shrink = std::min({1.0, 0.9 * usable.w / OPENING_WIDTH, 0.9 * usable.h / OPENING_HEIGHT});
-    return {static_cast<int>(OPENING_WIDTH * shrink), static_cast<int>(OPENING_HEIGHT * shrink)};
+    const double shrink = std::min({1.0, 0.9 * usable.w / width, 0.9 * usable.h / height});
+    return {static_cast<int>(width * shrink), static_cast<int>(height * shrink)};
 }
 
 // The window systems to try: X11 where DISPLAY names a server, Wayland
@@ -76,6 +82,12 @@ auto withoutErrorOutput(Step step) {
 
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
+bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SDL_Rect& p, const SDL_Rect& q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    });
+}
+
 }  // namespace
 
 // The plain framebuffer, not one behind a renderer: under X it sends only
@@ -104,18 +116,22 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
         throw NoDisplay("cannot open the window: " + error);
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    xConnection_ = x11Connection(window_);
+    xConnection_ = watchX11Connection(window_);
     signals_.emplace(ENDING_SIGNALS);
     start_ = now();
 }
 
+// A window another program destroyed is left as it is: SDL would wait
+// for the server's word that it is hidden, which never comes.
 WindowPlatform::~WindowPlatform() {
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (!windowLost_) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
     signals_.reset();
 }
 
@@ -153,11 +169,15 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
 }
 
 // The first moment something is due besides input: the deadline, the next
-// blink phase while anything blinks, the sound device's release.
+// change of the cursor's phase while it shows or of the text's while
+// anything blinks, the sound device's release.
 std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
     std::optional<Instant> wake = deadline;
-    if (view.cursorVisible || hasBlinkingCell(view.screen)) {
-        wake = earlier(wake, start_ + nextBlinkChange(Clock::now() - start_));
+    const Duration since = Clock::now() - start_;
+    if (view.cursorVisible) {
+        wake = earlier(wake, start_ + nextBlinkChange(since, CURSOR_FRAMES));
+    } else if (hasBlinkingCell(view.screen)) {
+        wake = earlier(wake, start_ + nextBlinkChange(since));
     }
     if (sound_ != 0) {
         wake = earlier(wake, bellsEnd_ + SOUND_LINGER);
@@ -198,6 +218,12 @@ void WindowPlatform::takeEvents(std::vector<std::string>& keys) {
     while (SDL_PollEvent(&event) != 0) {
         takeEvent(event, keys);
     }
+    if (x11WindowLost()) loseWindow();
+}
+
+void WindowPlatform::loseWindow() {
+    windowLost_ = true;
+    throw ProgramEnd{EXIT_WINDOW_CLOSED, WINDOW_LOST};
 }
 
 void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>& keys) {
@@ -214,6 +240,9 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         break;
     case SDL_KEYDOWN:
         takeKey(event.key, keys);
+        break;
+    case SDL_SYSWMEVENT:
+        if (x11WindowLost(event, window_)) loseWindow();
         break;
     case SDL_TEXTINPUT:
         // Alt with a letter also comes as the plain letter's text.
@@ -277,22 +306,21 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 
 // Redraws the cells whose look changed and presents the window pixels they
 // reach, one rectangle for each run of changed cells in a row. While only
-// the blink phase changes, the window takes turns between two pictures:
-// each phase's pixels are kept once scaled, and copied back.
+// the blink phases change, the window takes turns between a few pictures:
+// the pixels of each turn's rectangles are kept once scaled, and copied
+// back, as long as they take little memory; on a larger screen they are
+// scaled anew, so that memory does not grow with the screen.
 void WindowPlatform::draw(const View& view) {
-    const bool blink = blinkOn(now() - start_);
+    const BlinkPhases blink = blinkPhasesAt(now() - start_);
     const int width = view.screen.width;
     if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
         paintAll(view, blink);
         return;
     }
     const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    const bool sameContent = content_ == content;
-    const bool blinkOnly = sameContent && blink != shownBlink_;
-    shownBlink_ = blink;
-    if (!sameContent) {
+    if (content != content_) {
         content_ = content;
-        phaseKept_ = {false, false};
+        kept_.clear();
     }
     std::vector<SDL_Rect> rects;
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
@@ -317,46 +345,54 @@ void WindowPlatform::draw(const View& view) {
             }
         }
     }
-    paintRects(rects, blinkOnly, blink ? 1 : 0);
+    paintRects(rects, blink);
     present(rects);
 }
 
-// Scales the rectangles into the window's pixels, or copies them from the
-// phase's kept picture once it is whole.
-void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase) {
+// Copies the rectangles from the pixels kept for this turn, or scales them
+// and keeps them while the kept pixels stay within KEPT_PIXELS.
+void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink) {
     const Canvas target = canvas();
-    std::vector<std::uint32_t>& kept = phaseFrames_[phase];
-    const std::size_t size = static_cast<std::size_t>(windowWidth_ * windowHeight_);
-    if (blinkOnly && kept.size() != size) {
-        kept.assign(size, 0);
+    const auto turn = std::find_if(kept_.begin(), kept_.end(), [&](const KeptTurn& kept) {
+        return kept.blink == blink && sameRects(kept.rects, rects);
+    });
+    if (turn != kept_.end()) {
+        copyRects(rects, turn->pixels.data(), target, true);
+        return;
     }
-    const bool fromKept = blinkOnly && phaseKept_[phase];
+    std::size_t size = 0;
     for (const SDL_Rect& r : rects) {
-        if (!fromKept) {
-            scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
-        }
-        if (!blinkOnly) continue;
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
-            std::uint32_t* keptRow = kept.data() + static_cast<std::ptrdiff_t>(y) * windowWidth_ + r.x;
-            if (fromKept) {
-                std::copy_n(keptRow, r.w, shown);
-            } else {
-                std::copy_n(shown, r.w, keptRow);
-            }
-        }
+        scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+        size += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
     }
-    if (blinkOnly) {
-        phaseKept_[phase] = true;
+    std::size_t keptSize = size;
+    for (const KeptTurn& kept : kept_) keptSize += kept.pixels.size();
+    if (keptSize <= KEPT_PIXELS) {
+        kept_.push_back({blink, rects, std::vector<std::uint32_t>(size)});
+        copyRects(rects, kept_.back().pixels.data(), target, false);
     }
 }
 
-void WindowPlatform::paintAll(const View& view, bool blink) {
+// Copies the rectangles' pixels from `kept` to the canvas, or the other way.
+void WindowPlatform::copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
+                               bool toCanvas) {
+    for (const SDL_Rect& r : rects) {
+        for (int y = r.y; y < r.y + r.h; ++y, kept += r.w) {
+            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
+            if (toCanvas) {
+                std::copy_n(kept, r.w, shown);
+            } else {
+                std::copy_n(shown, r.w, kept);
+            }
+        }
+    }
+}
+
+void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
     shownWidth_ = view.screen.width;
     shownBorder_ = view.screen.border;
     content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    phaseKept_ = {false, false};
-    shownBlink_ = blink;
+    kept_.clear();
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= shownWidth_; ++column) {
             looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);

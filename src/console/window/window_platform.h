@@ -13,6 +13,7 @@
 #include "console/posix/wake_timer.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
+#include "console/vga/vga_blink.h"
 #include "console/vga/vga_font.h"
 #include "pc_speaker.h"
 
@@ -55,6 +56,7 @@ private:
     void takeEvents(std::vector<std::string>& keys);
     void takeEvent(const SDL_Event& event, std::vector<std::string>& keys);
     void takeKey(const SDL_KeyboardEvent& key, std::vector<std::string>& keys);
+    [[noreturn]] void loseWindow();
     void toggleFullScreen();
     void draw(const View& view);
     struct Canvas {
@@ -63,8 +65,10 @@ private:
     };
     bool fitWindow();
     Canvas canvas();
-    void paintAll(const View& view, bool blink);
-    void paintRects(const std::vector<SDL_Rect>& rects, bool blinkOnly, std::size_t phase);
+    void paintAll(const View& view, BlinkPhases blink);
+    void paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink);
+    static void copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
+                          bool toCanvas);
     void present(std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
@@ -75,19 +79,19 @@ private:
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     int xConnection_ = -1;  // the X server's connection, under X
+    bool windowLost_ = false;  // destroyed by another program
     Instant start_;
     TextImage image_;
     std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
     int shownBorder_ = -1;
-    bool shownBlinking_ = false;
     ScaleMap map_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
-    // What the window shows but for the blink phase.
+    // What the window shows but for the blink phases.
     struct Content {
         Screen screen;
         int cursorRow;
@@ -96,9 +100,14 @@ private:
         bool operator==(const Content&) const = default;
     };
     std::optional<Content> content_;
-    bool shownBlink_ = true;  // the blink phase shown
-    std::array<std::vector<std::uint32_t>, 2> phaseFrames_;  // each phase's pixels, kept
-    std::array<bool, 2> phaseKept_{};                        // ... whole where blinking shows
+    // A turn of the blink: its phases, the rectangles it repaints and
+    // their pixels, row by row.
+    struct KeptTurn {
+        BlinkPhases blink;
+        std::vector<SDL_Rect> rects;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<KeptTurn> kept_;
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -10,12 +11,17 @@
 
 namespace lexumo::acceptance {
 
+// Found in libfaketime's file list: the faketime command itself, asked for
+// it, now and then fails when many start at once ("sem_open: File
+// exists"), and a test would then seem to lack it.
 std::string fakeTimeLibrary() {
     static const std::string library = [] {
-        const testing::CommandResult result = testing::runCommand({"faketime", "-f", "+0", "printenv", "LD_PRELOAD"});
-        std::string path = result.status == 0 ? result.output : "";
-        while (!path.empty() && path.back() == '\n') path.pop_back();
-        return path;
+        const testing::CommandResult files = testing::runCommand({"dpkg-query", "-L", "libfaketime"});
+        std::istringstream lines(files.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.ends_with("/faketime/libfaketime.so.1")) return line;
+        }
+        return std::string();
     }();
     return library;
 }

@@ -5,17 +5,14 @@
 // blink, the score file byte for byte.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "game_screens.h"
 #include "game_window.h"
+#include "whole_game.h"
 
 namespace lexumo::acceptance {
 namespace {
-
-const std::vector<std::string> INITIALS{"X  ", "AB "};
 
 struct Size {
     const char* name;
@@ -23,6 +20,19 @@ struct Size {
 };
 
 void PrintTo(const Size& size, std::ostream* out) { *out << size.name; }
+
+// The script's keys as xdotool names them.
+class WindowDriver final : public GameDriver {
+public:
+    explicit WindowDriver(const GameWindow& window) : window_(window) {}
+    const testing::WatchedScreen& watched() const override { return window_; }
+    void type(const std::string& text) const override { window_.type(text); }
+    void press(GameKey key) const override { window_.press(key == GameKey::Enter ? "Return" : "space"); }
+    Milliseconds interval() const override { return 20ms; }
+
+private:
+    const GameWindow& window_;
+};
 
 class WindowGame : public ::testing::TestWithParam<Size> {
 protected:
@@ -32,66 +42,10 @@ protected:
         ASSERT_TRUE(window->open()) << "no window opened: " << window->whyNoWindow();
     }
 
-    void see(const Picture& picture, const char* what, bool blinkPhases = true) {
-        const std::string problem = window->waitForPicture(picture, 30s, blinkPhases);
-        ASSERT_TRUE(problem.empty()) << what << ":\n" << problem;
-    }
-
-    void registerPlayers() {
-        ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title"));
-        window->type("a");
-        ASSERT_NO_FATAL_FAILURE(see(countScreen(), "count screen"));
-        window->type("2");
-        Picture p = initialsScreen();
-        putInitialsPrompt(p, 5, 1, "");
-        ASSERT_NO_FATAL_FAILURE(see(p, "first prompt"));
-        window->type("x");
-        putInitialsPrompt(p, 5, 1, "x");
-        ASSERT_NO_FATAL_FAILURE(see(p, "one letter typed"));
-        window->press("Return");
-        putInitialsPrompt(p, 8, 2, "");
-        ASSERT_NO_FATAL_FAILURE(see(p, "second prompt"));
-        window->type("ab");
-        window->press("BackSpace");
-        window->type("b");
-        putInitialsPrompt(p, 8, 2, "ab");
-        ASSERT_NO_FATAL_FAILURE(see(p, "second entry, after a Backspace"));
-        window->press("Return");
-    }
-
-    void playRound(const std::vector<Standing>& before) {
-        BoardLetters letters;
-        std::string problem = window->waitForPicture(
-            40,
-            [&](const SeenScreen& frame) -> std::optional<Picture> {
-                if (letters[0].empty()) {
-                    const BoardLetters read = readBoard(frame, 2);
-                    if (!fromDistinctDice(read)) return std::nullopt;
-                    letters = read;
-                }
-                return playScreen(letters, before, starsIn(frame));
-            },
-            30s, false);
-        ASSERT_TRUE(problem.empty()) << "play screen:\n" << problem;
-        ASSERT_NO_FATAL_FAILURE(checkScaling());
-        problem = window->waitForPicture(
-            40,
-            [&](const SeenScreen& frame) -> std::optional<Picture> {
-                const int stars = starsIn(frame);
-                if (stars < 3) return std::nullopt;
-                return playScreen(letters, before, stars);
-            },
-            60s, false);
-        ASSERT_TRUE(problem.empty()) << "stars:\n" << problem;
-        ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up: light green border, blinking TIME'S UP"));
-        window->press("space");
-        ASSERT_NO_FATAL_FAILURE(see(lastBoardScreen(letters), "last board, cyan border"));
-        window->press("space");
-    }
-
-    // At whole-number scales every image pixel is an exact block; at others
-    // a pixel blended from two stands between pure runs, one wide.
-    void checkScaling() {
+    // With whole lines every scan line is the same number of window rows;
+    // elsewhere a pixel blended from two stands between pure runs, one
+    // wide.
+    void checkScaling() const {
         const auto shot = window->pixels();
         ASSERT_TRUE(shot);
         const GameWindow::Setup& setup = GetParam().setup;
@@ -100,15 +54,12 @@ protected:
         const ScaleMap map = scaleMap(shot->width, shot->height, window->integerScale());
         const PixelRect a = map.area;
         if (window->integerScale()) {
-            const int kx = a.width / IMAGE_WIDTH, ky = a.height / IMAGE_HEIGHT;
-            ASSERT_EQ(a.width, kx * IMAGE_WIDTH);
+            const int ky = a.height / IMAGE_HEIGHT;
             ASSERT_EQ(a.height, ky * IMAGE_HEIGHT);
             int wrong = 0;
             for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x)
-                    wrong += shot->at(a.x + x, a.y + y) != shot->at(a.x + x / kx * kx, a.y + y / ky * ky);
-            EXPECT_EQ(wrong, 0) << "pixels not in their " << kx << " x " << ky << " block";
-            return;
+                for (int x = 0; x < a.width; ++x) wrong += shot->at(a.x + x, a.y + y) != shot->at(a.x + x, a.y + y / ky * ky);
+            EXPECT_EQ(wrong, 0) << "scan lines not " << ky << " rows each";
         }
         int widest = 0;
         for (int y = 0; y < a.height; ++y) {
@@ -130,38 +81,20 @@ protected:
         EXPECT_LE(widest, 1) << "a blended band wider than one pixel";
     }
 
-    void enterScore(Picture& p, int player, const std::string& entry) {
-        putScoreLine(p, player, INITIALS[static_cast<std::size_t>(player - 1)], "");
-        ASSERT_NO_FATAL_FAILURE(see(p, ("prompt of player " + std::to_string(player)).c_str()));
-        window->type(entry);
-        putScoreLine(p, player, INITIALS[static_cast<std::size_t>(player - 1)], entry);
-        ASSERT_NO_FATAL_FAILURE(see(p, ("entry of player " + std::to_string(player)).c_str()));
-        window->press("Return");
-    }
-
     ScratchDirectory directory;
     std::unique_ptr<GameWindow> window;
 };
 
-TEST_P(WindowGame, PlaysARoundAndQuits) {
-    ASSERT_NO_FATAL_FAILURE(registerPlayers());
-    const std::string problem = window->waitForPicture(getReadyScreen(2), 30s, false);
-    ASSERT_TRUE(problem.empty()) << "get ready:\n" << problem;
-    ASSERT_NO_FATAL_FAILURE(playRound({{"X  ", " 0"}, {"AB ", " 0"}}));
-    Picture scores = rulesScreen();
-    ASSERT_NO_FATAL_FAILURE(enterScore(scores, 1, "12"));
-    ASSERT_NO_FATAL_FAILURE(enterScore(scores, 2, "7.5"));
-    ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"X  ", " 12"}, {"AB ", " 7.5"}}), "totals"));
-    EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), "\"X  \",12\r\n\"AB \",7.5\r\n");
-    window->type("q");
+TEST_P(WindowGame, PlaysTwoRoundsAndQuits) {
+    ASSERT_NO_FATAL_FAILURE(playWholeGame(WindowDriver(*window), directory.path(), [&] { checkScaling(); }));
     EXPECT_EQ(window->status(), 0) << window->errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowGame,
     ::testing::Values(Size{"Sharp1600x1200", {2048, 1536, std::pair{1600, 1200}, {"--window"}, {}, CLOCK_SPEED}},
-                      Size{"Whole1500x1000", {2048, 1536, std::pair{1500, 1000}, {"--window", "--integer-scale"}, {}, CLOCK_SPEED}},
-                      Size{"FullScreen1920x1080", {1920, 1080, std::nullopt, {"--fullscreen"}, {}, CLOCK_SPEED}}),
+                      Size{"WholeLines1800x1300", {2048, 1536, std::pair{1800, 1300}, {"--window", "--integer-scale"}, {}, CLOCK_SPEED}},
+                      Size{"FullScreen2560x1440", {2560, 1440, std::nullopt, {"--fullscreen"}, {}, CLOCK_SPEED}}),
     [](const ::testing::TestParamInfo<Size>& param) { return param.param.name; });
 
 }  // namespace

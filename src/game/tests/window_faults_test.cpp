@@ -1,6 +1,7 @@
-// The window when things go wrong: closed at every screen, resized in a
-// storm, a font file cut short, no display, no sound device; and the bell
-// as the sound device receives it.
+// The window when things go wrong: closed at every screen, destroyed by
+// another program, its X server gone, resized in a storm, a font file cut
+// short, no display, no sound device; the bell as the sound device
+// receives it, the border on every side, the cursor's own blink.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,8 +18,9 @@
 namespace lexumo::acceptance {
 namespace {
 
-// Large enough that every image pixel has a window pixel of its own.
-constexpr std::pair<int, int> READABLE_SIZE{1440, 1080};
+// Large enough that every image pixel has a window pixel of its own
+// (1480 x 1110 of image inside its border).
+constexpr std::pair<int, int> READABLE_SIZE{1600, 1200};
 
 GameWindow::Setup readableWindow(std::vector<std::string> environment = {}, int clockSpeed = CLOCK_SPEED) {
     return {2048, 1536, READABLE_SIZE, {"--window"}, std::move(environment), clockSpeed};
@@ -76,7 +78,7 @@ protected:
         if (stop == Stop::TimeUp) return;
         window->press("space");
         const std::string problem = window->waitForPicture(
-            40, [&](const SeenScreen& frame) { return std::optional<Picture>(lastBoardScreen(readBoard(frame, 1))); });
+            [&](const SeenScreen& frame) { return std::optional<Picture>(lastBoardScreen(readBoard(frame, 1))); });
         ASSERT_TRUE(problem.empty()) << "last board:\n" << problem;
         if (stop == Stop::LastBoard) return;
         window->press("space");
@@ -94,7 +96,6 @@ protected:
 
     void seePlayScreen(std::optional<BoardLetters> known = std::nullopt) {
         const std::string problem = window->waitForPicture(
-            40,
             [&](const SeenScreen& frame) -> std::optional<Picture> {
                 const BoardLetters letters = known.value_or(readBoard(frame, 2));
                 if (!fromDistinctDice(letters)) return std::nullopt;
@@ -144,6 +145,92 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"NextRound", Stop::NextRound}),
     [](const ::testing::TestParamInfo<Closing>& param) { return param.param.name; });
 
+// The window destroyed by another program, or its X server gone: a
+// hang-up, told in one line of the program's own, not Xlib's; the
+// standings of the round stay whole.
+struct Loss {
+    const char* name;
+    void (*end)(GameWindow&);
+    const char* line;
+};
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
+
+class WindowLost : public WindowFault, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(WindowLost, IsAHangUpWithTheStandingsWhole) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Totals));
+    GetParam().end(*window);
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+    EXPECT_EQ(window->errors(), GetParam().line);
+    EXPECT_EQ(fileBytes(directory.path() / "LEXUMO91.DAT"), ROUND_STANDINGS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByAnotherProgram, WindowLost,
+    ::testing::Values(Loss{"WindowDestroyed",
+                           [](GameWindow& w) { w.run({"xdotool", "windowclose", w.windowId()}); },
+                           "lexumo91: the window was destroyed by another program\n"},
+                      Loss{"ServerGone", [](GameWindow& w) { w.killServer(); },
+                           "lexumo91: the connection to the display was lost\n"}),
+    [](const ::testing::TestParamInfo<Loss>& param) { return param.param.name; });
+
+// The border of time's up (light green) and of the last board (cyan)
+// shows on all four sides of the picture, in the window as it opens and
+// full screen on a wide screen.
+struct Opening {
+    const char* name;
+    int screenWidth;
+    int screenHeight;
+    const char* option;
+};
+
+void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
+
+class WindowBorder : public WindowFault, public ::testing::WithParamInterface<Opening> {
+protected:
+    // The colour a little inside each side of the window, in the middle.
+    std::vector<int> sides() const {
+        const auto shot = window->pixels();
+        if (!shot) return {};
+        const int w = shot->width, h = shot->height;
+        return {paletteColourOf(shot->at(w / 2, 2)), paletteColourOf(shot->at(w / 2, h - 3)),
+                paletteColourOf(shot->at(2, h / 2)), paletteColourOf(shot->at(w - 3, h / 2))};
+    }
+
+    ::testing::AssertionResult allSidesBecome(int colour) const {
+        std::vector<int> seen;
+        if (waitUntil([&] { return (seen = sides()) == std::vector<int>(4, colour); }, 30s, 20ms)) {
+            return ::testing::AssertionSuccess();
+        }
+        std::string text;
+        for (int c : seen) text += " " + testing::colourName(c);
+        return ::testing::AssertionFailure() << "top, bottom, left, right show" << text;
+    }
+};
+
+TEST_P(WindowBorder, ShowsOnEverySide) {
+    const Opening& opening = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({opening.screenWidth, opening.screenHeight, std::nullopt, {opening.option}, {}, CLOCK_SPEED}));
+    EXPECT_TRUE(allSidesBecome(0)) << "the title's border";
+    window->type("a");
+    std::this_thread::sleep_for(300ms);
+    window->type("1x");
+    window->press("Return");
+    EXPECT_TRUE(allSidesBecome(10)) << "time's up";
+    window->press("space");
+    EXPECT_TRUE(allSidesBecome(3)) << "the last board";
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsItOpens, WindowBorder,
+    ::testing::Values(Opening{"Window1280x800", 1280, 800, "--window"},
+                      Opening{"FullScreen1920x1080", 1920, 1080, "--fullscreen"}),
+    [](const ::testing::TestParamInfo<Opening>& param) { return param.param.name; });
+
 // Forty sizes in a row without waiting for any: the picture afterwards is
 // the play screen, whole, and the round goes on to its end.
 TEST_F(WindowFault, ResizeStormLeavesTheRoundGoing) {
@@ -158,7 +245,7 @@ TEST_F(WindowFault, ResizeStormLeavesTheRoundGoing) {
         if (i + 1 < 40) storm.push_back("sleep");
         if (i + 1 < 40) storm.push_back("0.005");
     }
-    window->server().run(storm);
+    window->run(storm);
     window->resize(READABLE_SIZE.first, READABLE_SIZE.second);
     ASSERT_NO_FATAL_FAILURE(seePlayScreen(letters));
     ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up after the storm"));
@@ -220,9 +307,9 @@ TEST_F(WindowFault, CtrlCBreaksOffTheGame) {
     auto shows = [&](const std::string& text) {
         return waitUntil(
             [&] {
-                const WindowScreen seen = window->screen(40);
-                for (int row = 0; row < seen.seen.rows; ++row) {
-                    if (seen.seen.text(row).find(text) != std::string::npos) return true;
+                const SeenScreen seen = window->screen();
+                for (int row = 0; row < seen.rows; ++row) {
+                    if (seen.text(row).find(text) != std::string::npos) return true;
                 }
                 return false;
             },
@@ -255,6 +342,40 @@ TEST_F(WindowFault, NoSoundDeviceLeavesTheBellSilent) {
     window->close();
     EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
     EXPECT_EQ(window->errors(), "");
+}
+
+// The cursor of line entry keeps its own rate, as the VGA's does: a change
+// every 8 frames (114 ms), twice as often as blinking text. Watched in a
+// small window, where a look at its pixels is quick.
+TEST_F(WindowFault, TheCursorBlinksTwiceAsOftenAsText) {
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow({}, REAL_CLOCK)));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Initials));
+    constexpr int WIDTH = 400, HEIGHT = 300;
+    window->resize(WIDTH, HEIGHT);
+    const PixelRect cell = cellRect(40, 5, 33);
+    const PixelRect line = windowRect(scaleMap(WIDTH, HEIGHT, false), {cell.x, cell.y + 13, cell.width, 2});
+    const int x = line.x + line.width / 2, y = line.y + line.height / 2;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shot = window->pixels();
+        return shot && shot->width == WIDTH && shot->height == HEIGHT;
+    }));
+    std::vector<std::chrono::steady_clock::time_point> changes;
+    std::optional<std::uint32_t> last;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto shot = window->pixels();
+        if (!shot || shot->width != WIDTH) continue;
+        const std::uint32_t now = shot->at(x, y);
+        if (last && now != *last) changes.push_back(std::chrono::steady_clock::now());
+        last = now;
+    }
+    ASSERT_GE(changes.size(), 5u) << "the cursor does not blink";
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        gaps.push_back(std::chrono::duration<double, std::milli>(changes[i] - changes[i - 1]).count());
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], 114.1, 25) << "the median time between the cursor's changes, in ms";
 }
 
 // A font that cannot be used is refused before any window opens.

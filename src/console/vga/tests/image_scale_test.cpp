@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 
 #include "console/vga/image_scale.h"
 #include "console/vga/vga_palette.h"
@@ -23,46 +23,66 @@ std::vector<std::uint32_t> scaled(const ScaleMap& map, const TextImage& image, i
     return pixels;
 }
 
-TEST(ImageScale, FourThreeAreaLargestThatFitsCentred) {
+// The tallest image in 4:3 that leaves the border one text row deep (16
+// scan lines scaled) on every side; with whole lines, the tallest whose
+// scan lines are the same whole number of rows.
+TEST(ImageScale, FourThreeAreaLargestThatFitsCentredInItsBorder) {
     const struct {
         int width, height;
-        bool integerOnly;
+        bool wholeLines;
         PixelRect area;
     } cases[] = {
-        {1280, 800, false, {107, 0, 1066, 800}},
-        {1920, 1080, false, {240, 0, 1440, 1080}},
-        {800, 1000, false, {0, 200, 800, 600}},
-        {640, 480, false, {0, 0, 640, 480}},
-        {1440, 800, true, {0, 0, 1440, 800}},     // 2 x 2
-        {1920, 1080, true, {240, 140, 1440, 800}}, // 2 x 2: 2 x 3 would not fit
-        {1280, 800, true, {280, 0, 720, 800}},     // 1 x 2: no width of 2 fits
-        {3840, 2160, true, {480, 80, 2880, 2000}},  // 4 x 5
-        {600, 300, true, {100, 0, 400, 300}},     // smaller than the image: smooth
+        {1280, 800, false, {146, 30, 987, 740}},
+        {1920, 1080, false, {293, 40, 1333, 1000}},
+        {800, 1000, false, {23, 217, 753, 565}},   // the border beside it decides
+        {1146, 876, false, {33, 33, 1080, 810}},   // the opening window
+        {1280, 800, true, {373, 200, 533, 400}},   // 2 lines a scan line leave no border
+        {1920, 1080, true, {426, 140, 1067, 800}},
+        {2560, 1440, true, {480, 120, 1600, 1200}},
+        {3840, 2160, true, {586, 80, 2667, 2000}},
+        {600, 300, true, {116, 12, 368, 276}},     // too small for whole lines: sharp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        EXPECT_EQ(scaleMap(c.width, c.height, c.integerOnly).area, c.area);
+        EXPECT_EQ(scaleMap(c.width, c.height, c.wholeLines).area, c.area);
     }
 }
 
-TEST(ImageScale, WholeNumberScalesRepeatEveryPixelExactly) {
+// Whatever the window's size, the border shows on all four sides, at least
+// as deep as the image's scale makes one text row.
+TEST(ImageScale, TheBorderShowsOnEverySideInEverySize) {
+    for (int width = 160; width <= 4000; width += 37) {
+        for (int height = 120; height <= 2200; height += 41) {
+            for (const bool wholeLines : {false, true}) {
+                const PixelRect a = scaleMap(width, height, wholeLines).area;
+                const int depth = (a.height * CELL_HEIGHT + IMAGE_HEIGHT - 1) / IMAGE_HEIGHT;
+                const int least = std::min({a.x, a.y, width - a.x - a.width, height - a.y - a.height});
+                ASSERT_GE(least, depth) << width << "x" << height << (wholeLines ? " whole lines" : "");
+            }
+        }
+    }
+}
+
+// Whole lines: every scan line equally tall, the shape 4:3 within 1 %.
+TEST(ImageScale, WholeLinesKeepTheShape) {
     const TextImage image = checkered();
-    for (auto [width, height] : {std::pair{1440, 800}, std::pair{1920, 1080}, std::pair{3840, 2160}, std::pair{720, 400}}) {
+    for (auto [width, height] : {std::pair{1280, 800}, std::pair{1920, 1080}, std::pair{2560, 1440},
+                                 std::pair{3840, 2160}, std::pair{864, 432}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const ScaleMap map = scaleMap(width, height, true);
-        const int kx = map.area.width / IMAGE_WIDTH;
         const int ky = map.area.height / IMAGE_HEIGHT;
-        ASSERT_EQ(map.area.width, kx * IMAGE_WIDTH);
         ASSERT_EQ(map.area.height, ky * IMAGE_HEIGHT);
+        EXPECT_NEAR(static_cast<double>(map.area.width) / map.area.height, 4.0 / 3.0, 4.0 / 3.0 / 100);
         const auto pixels = scaled(map, image, width, height);
         int wrong = 0;
         for (int y = 0; y < map.area.height; ++y) {
-            for (int x = 0; x < map.area.width; ++x) {
-                const std::uint32_t want = paletteRgb(image.at(x / kx, y / ky));
-                wrong += pixels[static_cast<std::size_t>((map.area.y + y) * width + map.area.x + x)] != want;
-            }
+            const std::uint32_t* row = &pixels[static_cast<std::size_t>((map.area.y + y) * width + map.area.x)];
+            const std::uint32_t* first = &pixels[static_cast<std::size_t>((map.area.y + y / ky * ky) * width + map.area.x)];
+            wrong += !std::equal(row, row + map.area.width, first);
+            const AxisTap tap = map.rows[static_cast<std::size_t>(y)];
+            wrong += tap.first != y / ky || tap.weight != 0;
         }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong, 0) << "scan lines not " << ky << " rows each";
     }
 }
 

@@ -25,7 +25,7 @@ struct ImageCase {
     std::string name;
     int width;
     std::vector<Placed> cells;
-    bool blinkOn;
+    BlinkPhases phases;
     bool cursorVisible;
     int cursorRow;
     int cursorColumn;
@@ -42,11 +42,11 @@ int expectedDot(const ImageCase& c, const Screen& screen, int x, int y) {
     const int line = y % 16;
     const Cell& cell = screen.at(row, column);
     const int cursorColumn = std::min(c.cursorColumn, c.width);
-    if (c.cursorVisible && c.blinkOn && row == c.cursorRow && column == cursorColumn &&
+    if (c.cursorVisible && c.phases.cursor && row == c.cursorRow && column == cursorColumn &&
         (line == 13 || line == 14)) {
         return cell.fg;
     }
-    if (cell.blink && !c.blinkOn) {
+    if (cell.blink && !c.phases.text) {
         return cell.bg;
     }
     const std::uint8_t bits = font().glyphs[cell.ch][static_cast<std::size_t>(line)];
@@ -65,20 +65,23 @@ Cell cell(unsigned char ch, int fg, int bg, bool blink = false) {
 
 TEST(TextImage, EveryPixelAsTheTextModeShowsIt) {
     const std::vector<ImageCase> cases = {
-        {"blank screen", 80, {}, true, false, 1, 1},
-        {"letters in colours", 80, {{1, 1, cell('A', 14, 1)}, {25, 80, cell('g', 15, 4)}, {12, 40, cell(0x82, 3, 6)}}, true, false, 1, 1},
+        {"blank screen", 80, {}, {true, true}, false, 1, 1},
+        {"letters in colours", 80, {{1, 1, cell('A', 14, 1)}, {25, 80, cell('g', 15, 4)}, {12, 40, cell(0x82, 3, 6)}}, {true, true}, false, 1, 1},
         {"line glyphs run into the ninth column", 80,
          {{2, 2, cell(0xC9, 15, 1)}, {2, 3, cell(0xCD, 15, 1)}, {2, 4, cell(0xBB, 15, 1)}, {3, 2, cell(0xDB, 12, 0)},
-          {3, 3, cell(0xB1, 7, 0)}, {3, 4, cell(0xDF, 10, 2)}, {3, 5, cell(0xE0, 10, 2)}}, true, false, 1, 1},
+          {3, 3, cell(0xB1, 7, 0)}, {3, 4, cell(0xDF, 10, 2)}, {3, 5, cell(0xE0, 10, 2)}}, {true, true}, false, 1, 1},
         {"40 columns doubles every dot", 40,
-         {{1, 1, cell('W', 14, 2)}, {13, 20, cell(0xC4, 11, 5)}, {25, 40, cell(0xB2, 9, 7)}}, true, false, 1, 1},
-        {"blinking cell in the on phase", 40, {{5, 5, cell('*', 20 - 16, 2, true)}, {5, 6, cell('*', 4, 2)}}, true, false, 1, 1},
+         {{1, 1, cell('W', 14, 2)}, {13, 20, cell(0xC4, 11, 5)}, {25, 40, cell(0xB2, 9, 7)}}, {true, true}, false, 1, 1},
+        {"blinking cell in the on phase", 40, {{5, 5, cell('*', 20 - 16, 2, true)}, {5, 6, cell('*', 4, 2)}}, {true, true}, false, 1, 1},
         {"blinking cell in the off phase shows its background", 40,
-         {{5, 5, cell('*', 4, 2, true)}, {5, 6, cell('*', 4, 2)}, {6, 5, cell(0xDB, 15, 1, true)}}, false, false, 1, 1},
-        {"cursor in the on phase", 80, {{24, 10, cell('5', 14, 1)}}, true, true, 24, 10},
-        {"cursor in the off phase", 80, {{24, 10, cell('5', 14, 1)}}, false, true, 24, 10},
-        {"cursor past the edge stands in the last column", 40, {{3, 40, cell('x', 2, 0)}}, true, true, 3, 41},
-        {"cursor hidden outside line entry", 80, {{24, 10, cell('5', 14, 1)}}, true, false, 24, 10},
+         {{5, 5, cell('*', 4, 2, true)}, {5, 6, cell('*', 4, 2)}, {6, 5, cell(0xDB, 15, 1, true)}}, {false, false}, false, 1, 1},
+        {"cursor in the on phase", 80, {{24, 10, cell('5', 14, 1)}}, {true, true}, true, 24, 10},
+        {"cursor in its off phase, text in its on phase", 80, {{24, 10, cell('5', 14, 1)}, {1, 1, cell('*', 4, 2, true)}},
+         {true, false}, true, 24, 10},
+        {"cursor in its on phase, text in its off phase", 80, {{24, 10, cell('5', 14, 1)}, {1, 1, cell('*', 4, 2, true)}},
+         {false, true}, true, 24, 10},
+        {"cursor past the edge stands in the last column", 40, {{3, 40, cell('x', 2, 0)}}, {true, true}, true, 3, 41},
+        {"cursor hidden outside line entry", 80, {{24, 10, cell('5', 14, 1)}}, {true, true}, false, 24, 10},
     };
     for (const ImageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +91,7 @@ TEST(TextImage, EveryPixelAsTheTextModeShowsIt) {
         const View view{screen, c.cursorRow, c.cursorColumn, c.cursorVisible};
         TextImage image;
         image.dots.fill(99);
-        drawTextImage(image, font(), view, c.blinkOn);
+        drawTextImage(image, font(), view, c.phases);
         int wrong = 0;
         for (int y = 0; y < IMAGE_HEIGHT; ++y) {
             for (int x = 0; x < IMAGE_WIDTH; ++x) {

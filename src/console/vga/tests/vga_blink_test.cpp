@@ -31,6 +31,27 @@ TEST(VgaBlink, PhasesAtGivenMoments) {
     }
 }
 
+// The cursor changes every 8 frames, twice as often as blinking cells: it
+// shows in the first and third quarter of their cycle.
+TEST(VgaBlink, TheCursorBlinksAtTwiceTheRateOfText) {
+    const struct {
+        Duration at;
+        BlinkPhases phases;
+    } cases[] = {
+        {0ns, {true, true}},
+        {nanoseconds(114'144'985), {true, true}},
+        {nanoseconds(114'144'986), {true, false}},
+        {nanoseconds(228'289'971), {false, true}},
+        {nanoseconds(342'434'956), {false, false}},
+        {nanoseconds(456'579'941), {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.count());
+        EXPECT_EQ(blinkPhasesAt(c.at), c.phases);
+    }
+    EXPECT_EQ(nextBlinkChange(0ns, CURSOR_FRAMES), nanoseconds(114'144'986));
+}
+
 // Phase starts never drift: the millionth lies where a million phases end.
 TEST(VgaBlink, PhaseStartsAreExactAndNeverDrift) {
     for (long long phase : {1LL, 2LL, 3LL, 1000LL, 1'000'000LL, 10'000'000LL}) {

@@ -31,7 +31,7 @@ var LexumoPage = (() => {
   let wakeLockAsked = false;  // a request not yet answered
   let downloadUrl = '';
   let latest = null;       // the standings last written
-  const kept = [null, null];  // each blink phase's canvas
+  const kept = [null, null, null, null];  // each blink phase's canvas: text and cursor
 
   // The canvas at the device's pixels, so that the module scales sharp.
   function fitCanvas() {

@@ -92,17 +92,32 @@ export function put(picture, row, column, text, fg, bg) {
   return picture;
 }
 
+// Where the page draws the 720 x 400 image on its canvas: the tallest 4:3
+// area that fits with the border all round (one text row deep at the
+// image's scale), centred, as the window places it.
+async function imageArea(page) {
+  const [W, H] = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    return [canvas.width, canvas.height];
+  });
+  const border = (h) => Math.ceil(h * 16 / 400);
+  const fourThree = (h) => Math.floor((2 * h * 4 + 3) / 6);
+  let h = Math.min(Math.floor(H * 400 / 432), Math.floor(W * 1200 / 1696)) + 1;
+  while (h > 1 && !(fourThree(h) + 2 * border(h) <= W && h + 2 * border(h) <= H)) --h;
+  const w = fourThree(h);
+  return { W, H, x: Math.floor((W - w) / 2), y: Math.floor((H - h) / 2), w, h };
+}
+
 // Runs in the page: every canvas pixel that lies wholly inside one dot of
 // the 720 x 400 image must show that dot's colour (either blink phase for
 // blinking cells and the cursor), and the margin the border's. Gives the
 // first that does not, or null.
-function checkCanvas({ picture, glyphs, palette, cursor }) {
+function checkCanvas({ picture, glyphs, palette, cursor, area }) {
   const canvas = document.getElementById("screen");
   const W = canvas.width, H = canvas.height;
+  if (W !== area.W || H !== area.H) return { canvas: [W, H], measured: [area.W, area.H] };
   const pixels = canvas.getContext("2d").getImageData(0, 0, W, H).data;
-  let w = W, h = Math.floor(W * 3 / 4);
-  if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
-  const ax = Math.floor((W - w) / 2), ay = Math.floor((H - h) / 2);
+  const { x: ax, y: ay, w, h } = area;
   const pure = (i, source, target) => {
     const first = Math.floor(i * source / target), last = Math.floor((i * source + source - 1) / target);
     return first === last ? first : -1;
@@ -148,17 +163,16 @@ const GLYPHS = fontGlyphs();
 // and found among the font's glyphs (null where none matches); a dot is
 // lit where it shows `lit`; only the `candidates` codes are tried. A glyph
 // line that no canvas row shows alone is left out of the match.
-function readCells({ cells, glyphs, lit, candidates }) {
+function readCells({ cells, glyphs, lit, candidates, area }) {
   const canvas = document.getElementById("screen");
   const W = canvas.width, H = canvas.height;
   const pixels = canvas.getContext("2d").getImageData(0, 0, W, H).data;
-  let w = W, h = Math.floor(W * 3 / 4);
-  if (h > H) { h = H; w = Math.floor(H * 4 / 3); }
-  const ax = Math.floor((W - w) / 2), ay = Math.floor((H - h) / 2);
-  // A canvas pixel along an axis wholly inside image pixel `at`.
-  const inside = (at, source, target) => {
-    for (let i = Math.floor(at * target / source); i <= Math.ceil((at + 1) * target / source); ++i) {
-      if (Math.floor(i * source / target) === at && Math.floor((i * source + source - 1) / target) === at) return i;
+  const { x: ax, y: ay, w, h } = area;
+  // A canvas pixel along an axis wholly inside the `span` image pixels
+  // from `at`.
+  const inside = (at, source, target, span = 1) => {
+    for (let i = Math.floor(at * target / source); i <= Math.ceil((at + span) * target / source); ++i) {
+      if (Math.floor(i * source / target) >= at && Math.floor((i * source + source - 1) / target) < at + span) return i;
     }
     return -1;
   };
@@ -174,9 +188,8 @@ function readCells({ cells, glyphs, lit, candidates }) {
       const py = ay + y;
       let bits = 0;
       for (let dot = 0; dot < 8; ++dot) {
-        const x = (column - 1) * 18 + dot * 2;
-        let px = inside(x, 720, w);
-        if (px < 0) px = inside(x + 1, 720, w);
+        // The dot, doubled in 40 columns: a canvas pixel inside the pair.
+        const px = inside((column - 1) * 18 + dot * 2, 720, w, 2);
         if (rgb(ax + px, py) === lit) bits |= 0x80 >> dot;
       }
       rows.push(bits);
@@ -197,7 +210,8 @@ export async function readBoard(page) {
   }
   // The faces are letters: "Qu" and the capitals.
   const letters = [..."ABCDEFGHIJKLMNOPQRSTUVWXYZu"].map((ch) => ch.charCodeAt(0));
-  const codes = await page.evaluate(readCells, { cells, glyphs: GLYPHS, lit: PALETTE[0], candidates: letters });
+  const area = await imageArea(page);
+  const codes = await page.evaluate(readCells, { cells, glyphs: GLYPHS, lit: PALETTE[0], candidates: letters, area });
   const faces = [];
   for (let i = 0; i < codes.length; i += 2) {
     const face = codes[i] === null ? "?" : CP437[codes[i]];
@@ -212,7 +226,8 @@ export async function waitForPicture(page, picture, cursor = null, limit = 20000
   const end = Date.now() + limit;
   let last = null;
   for (;;) {
-    last = await page.evaluate(checkCanvas, { picture, glyphs: GLYPHS, palette: PALETTE, cursor });
+    const area = await imageArea(page);
+    last = await page.evaluate(checkCanvas, { picture, glyphs: GLYPHS, palette: PALETTE, cursor, area });
     if (last === null) return;
     if (Date.now() > end) throw new Error("the canvas does not show the picture: " + JSON.stringify(last));
     await new Promise((resolve) => setTimeout(resolve, 50));
