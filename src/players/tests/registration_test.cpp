@@ -47,13 +47,6 @@ void putPrompt(Picture& p, int row, int player, const std::string& typed) {
     p.put(row, 7, " INITIALS OF PLAYER # " + std::to_string(player) + " ? " + typed, 15, 2);
 }
 
-// The screen registration clears: blanks in its colours.
-Picture cleared() {
-    Picture p(NARROW_COLUMNS, 2);
-    for (int row = 1; row <= SCREEN_ROWS; ++row) p.put(row, 1, testing::repeated(" ", NARROW_COLUMNS), 15, 2);
-    return p;
-}
-
 // `p` with every row moved up one, as a line end on the last row but one
 // does; the row that comes in at the bottom is blank in `fg` on `bg`.
 Picture scrolledUp(Picture p, int fg, int bg) {
@@ -143,7 +136,7 @@ TEST(RegistrationInitials, AnEmptyEntryClearsTheScreenAndAsksAgainFromRowOne) {
         SCOPED_TRACE("entry of " + std::to_string(empty.size()) + " blanks");
         const Registration run(std::vector<std::string>{"4"} + entry("a") + entry("b") + entry(empty) +
                                entry("c") + entry("d"));
-        Picture picture = cleared();
+        Picture picture = testing::clearedPicture(NARROW_COLUMNS, 15, 2);
         putPrompt(picture, 1, 3, "c");
         putPrompt(picture, 4, 4, "d");
         EXPECT_TRUE(showsPicture(run.screen(), picture));
