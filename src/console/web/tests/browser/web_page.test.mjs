@@ -6,7 +6,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { SOURCE, launch, put, readBoard, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+import { SOURCE, launch, put, readBoard, readPicture, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
 
 let server;
 let browser;
@@ -161,11 +161,7 @@ test("the same boards as the Linux build for the same wall clock and title key",
     await page.clock.install({ time: moment - 1000 });
     await page.clock.pauseAt(moment);
     await page.goto(server.url);
-    await waitForPicture(page, readPicture("screens/title"));
-    await page.keyboard.press(key);
-    await page.keyboard.press("1");
-    await page.keyboard.type("ab");
-    await page.keyboard.press("Enter");
+    await startOnePlayer(page, "ab", key);
     // The pause's timer may be due a millisecond late: in the same hundredth.
     await page.clock.runFor(2005);
     let board = await readBoard(page);
@@ -181,11 +177,7 @@ test("the same boards as the Linux build for the same wall clock and title key",
 test("after a reload the last standings are still offered", async () => {
   const { context, page } = await openPage();
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("zz");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "zz");
   await playRound(page);
   await enterScores(page, ["ZZ "], ["12"]);
   await waitForPicture(page, totals([["ZZ ", " 12"]]));
@@ -208,11 +200,7 @@ test("storage refused: the game's disk report, the standings offered for downloa
     };
   });
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("no");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "no");
   await playRound(page);
   await enterScores(page, ["NO "], ["3"]);
   await page.waitForFunction(() => !document.getElementById("download").hidden);
@@ -270,11 +258,7 @@ test("offline: after one visit the page loads and plays a round with no network"
   await waitForPicture(page, readPicture("screens/title"));
   await context.setOffline(true);
   await page.reload();
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("off");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "off");
   await playRound(page);
   await context.close();
 });
