@@ -37,6 +37,7 @@ async function openPage(options = {}) {
         ++window.__wakeLocks.taken;
         const sentinel = new EventTarget();
         sentinel.release = async () => { ++window.__wakeLocks.released; sentinel.dispatchEvent(new Event("release")); };
+        window.__wakeLocks.held = sentinel;
         return sentinel;
       };
     }
@@ -120,7 +121,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   assert.deepEqual(await page.evaluate(() => window.__tones.map((tone) => tone.frequency.value)), Array(5).fill(896));
   await enterScores(page, ["X  ", "AB "], ["2.5", "-3"]);
   await waitForPicture(page, totals([["X  ", " 2.5"], ["AB ", "-3"]]));
-  assert.deepEqual(await page.evaluate(() => window.__wakeLocks), { taken: 1, released: 1 }, "the screen may sleep at the totals");
+  assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [1, 1], "the screen may sleep at the totals");
   await page.keyboard.press("Space");
   await playRound(page);
   await enterScores(page, ["X  ", "AB "], ["99999", "1"]);
@@ -134,7 +135,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
   assert.match(await page.textContent("#standings"), /X +99999\nAB +-2/);
-  assert.deepEqual(await page.evaluate(() => window.__wakeLocks), { taken: 2, released: 2 }, "each round held the screen on once");
+  assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [2, 2], "each round held the screen on once");
   assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
   assert.deepEqual(await context.cookies(), [], "no cookies");
@@ -172,6 +173,29 @@ test("the same boards as the Linux build for the same wall clock and title key",
     assert.equal(board, faces, `${time} ${key}`);
     await context.close();
   }
+});
+
+test("a page hidden during a round takes the screen's wake lock again when it is seen", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await page.keyboard.press("1");
+  await page.keyboard.type("zz");
+  await page.keyboard.press("Enter");
+  await page.clock.runFor(3000);
+  await page.waitForFunction(() => window.__wakeLocks.taken === 1);
+  // Hidden, the browser lets the lock go; seen again, the page asks anew.
+  const seen = (state) => {
+    Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
+    if (state === "hidden") window.__wakeLocks.held.release();
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+  await page.evaluate(seen, "hidden");
+  assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [1, 1]);
+  await page.evaluate(seen, "visible");
+  await page.waitForFunction(() => window.__wakeLocks.taken === 2);
+  await context.close();
 });
 
 test("after a reload the last standings are still offered", async () => {
