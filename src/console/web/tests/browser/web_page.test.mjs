@@ -178,11 +178,7 @@ test("the same boards as the Linux build for the same wall clock and title key",
 test("a page hidden during a round takes the screen's wake lock again when it is seen", async () => {
   const { context, page } = await openPage();
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("zz");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "zz");
   await page.clock.runFor(3000);
   await page.waitForFunction(() => window.__wakeLocks.taken === 1);
   // Hidden, the browser lets the lock go; seen again, the page asks anew.
