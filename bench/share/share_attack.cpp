@@ -28,31 +28,18 @@
 #include <vector>
 
 #include "console/share/share_server.h"
+#include "loopback_load.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
+using lexumo::bench::connectFrom;
+using lexumo::bench::readyUntilTerm;
+using lexumo::bench::termed;
 
 constexpr int PER_ADDRESS = 10;
 constexpr auto GIVE_UP = 15s;
-
-int connectFrom(std::uint32_t source, std::uint16_t port, bool blocking) {
-    const int fd = socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(source);
-    bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // The attack, until SIGTERM: every connection that ends is opened again.
 [[noreturn]] void attack(std::uint16_t port, int count, bool trickle, int ready) {
@@ -62,16 +49,10 @@ int connectFrom(std::uint32_t source, std::uint16_t port, bool blocking) {
     for (int i = 0; i < count; ++i) {
         links[static_cast<std::size_t>(i)] = pollfd{connectFrom(source(i), port, false), POLLIN, 0};
     }
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigprocmask(SIG_BLOCK, &term, nullptr);
-    const char go = 1;
-    (void)!write(ready, &go, 1);
+    const sigset_t term = readyUntilTerm(ready);
     const std::string line = "GET /S/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     auto nextByte = Steady::now() + 1s;
-    timespec none{};
-    while (sigtimedwait(&term, nullptr, &none) < 0) {
+    while (!termed(term)) {
         poll(links.data(), links.size(), 50);
         for (std::size_t i = 0; i < links.size(); ++i) {
             pollfd& link = links[i];

@@ -30,6 +30,7 @@
 #include "console/share/share_card.h"
 #include "console/share/share_frame.h"
 #include "console/share/share_server.h"
+#include "loopback_load.h"
 
 namespace {
 
@@ -61,16 +62,8 @@ long residentKilobytes() {
 [[noreturn]] void runViewers(std::uint16_t port, const std::string& path, int report, int ready) {
     std::vector<int> sockets;
     for (int i = 0; i < VIEWERS; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        source.sin_addr.s_addr = htonl(0x7f000002u + static_cast<unsigned>(i / 4));
-        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = htons(port);
-        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        const int fd = lexumo::bench::connectFrom(0x7f000002u + static_cast<unsigned>(i / 4), port, true);
+        if (fd < 0) {
             std::_Exit(1);
         }
         const std::string request = "GET " + path + "/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -78,19 +71,13 @@ long residentKilobytes() {
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         sockets.push_back(fd);
     }
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigprocmask(SIG_BLOCK, &term, nullptr);
-    const char go = 1;
-    (void)!write(ready, &go, 1);
+    const sigset_t term = lexumo::bench::readyUntilTerm(ready);
     std::vector<long long> bytes(VIEWERS, 0);
     std::vector<pollfd> polled;
     for (const int fd : sockets) {
         polled.push_back(pollfd{fd, POLLIN, 0});
     }
-    timespec none{};
-    while (sigtimedwait(&term, nullptr, &none) < 0) {
+    while (!lexumo::bench::termed(term)) {
         if (poll(polled.data(), polled.size(), 50) <= 0) {
             continue;
         }

@@ -6,7 +6,7 @@
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+import { launch, readPicture, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
 
 const folder = process.argv[2];
 const CLOCK_TICKS = 100;  // /proc's clock ticks a second on Linux
@@ -125,11 +125,7 @@ await page.close();
 const roundPage = await context.newPage();
 await roundPage.clock.install();
 await roundPage.goto(server.url);
-await waitForPicture(roundPage, readPicture("screens/title"));
-await roundPage.keyboard.press("a");
-await roundPage.keyboard.press("1");
-await roundPage.keyboard.type("bn");
-await roundPage.keyboard.press("Enter");
+await startOnePlayer(roundPage, "bn");
 await roundPage.clock.runFor(3000);
 const roundPids = browserProcesses();
 before = cpuOf(roundPids, "--type=renderer");

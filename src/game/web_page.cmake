@@ -50,9 +50,9 @@ add_custom_target(web_page ALL DEPENDS ${LEXUMO_WEB_DIR}/sw.js)
 
 if(LEXUMO_BUILD_TESTS)
   # The page in a real browser.
-  set(browser_tests ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser)
   add_test(NAME web_browser
-    COMMAND ${browser_tests}/run_browser_tests.sh ${PROJECT_SOURCE_DIR} ${browser_tests}
-      ${CMAKE_CURRENT_BINARY_DIR}/browser ${LEXUMO_WEB_DIR})
+    COMMAND ${CMAKE_COMMAND} -E env LEXUMO_SOURCE=${PROJECT_SOURCE_DIR} LEXUMO_WEB_PAGE=${LEXUMO_WEB_DIR}
+      ${PROJECT_SOURCE_DIR}/tools/run-browser-tests
+      ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser ${CMAKE_CURRENT_BINARY_DIR}/browser web_page.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 300)
 endif()

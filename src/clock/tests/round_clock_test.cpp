@@ -14,7 +14,10 @@ namespace lexumo {
 namespace {
 
 using std::chrono::seconds;
+using testing::Picture;
+using testing::readPicture;
 using testing::RecordingPlatform;
+using testing::showsPicture;
 using testing::Sight;
 using namespace std::string_literals;
 
@@ -26,10 +29,6 @@ Duration tickMoment(int n) {
 
 void expectNear(Duration actual, Duration expected, const std::string& what) {
     EXPECT_LT(std::chrono::abs(actual - expected), std::chrono::milliseconds(1)) << what;
-}
-
-std::string blanks(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
 }
 
 const Duration TIME_UP = tickMoment(30);
@@ -58,7 +57,6 @@ protected:
 
     void playRound() {
         drawPlayScreen(console, board, roster, art);
-        playScreen = console.screen();
         startRoundClock(console, clock, board, art);
         waitForRoundEnd(console, clock);
     }
@@ -71,14 +69,25 @@ protected:
         return found;
     }
 
+    // The play screen of the round with `stars` in the clock bar.
+    Picture playPicture(int stars) const {
+        Picture picture = readPicture("board/play");
+        for (int cell = 0; cell < CELL_COUNT; ++cell) {
+            picture.put(4 + 4 * (cell / 4), 5 + 6 * (cell % 4), board.cellText[cell], 0, 2);
+        }
+        picture.put(6, 28, "ABC = 0 ", 10, 2);
+        for (int n = 1; n <= stars; ++n) picture.put(21, 36 - n, "*", 14, 0);
+        return picture;
+    }
+
     // The last board: the grid one row higher than on the play screen, the
     // same letters in it.
     void expectLastBoard(const Screen& screen) {
-        testing::Picture picture = testing::readPicture("clock/last_board");
+        Picture picture = readPicture("clock/last_board");
         for (int cell = 0; cell < CELL_COUNT; ++cell) {
             picture.put(3 + 4 * (cell / 4), 5 + 6 * (cell % 4), board.cellText[cell], 15, 2);
         }
-        EXPECT_TRUE(testing::showsPicture(screen, picture));
+        EXPECT_TRUE(showsPicture(screen, picture));
     }
 
     RecordingPlatform platform;
@@ -87,7 +96,6 @@ protected:
     Board board;
     PlayerRoster roster;
     RoundClock clock;
-    Screen playScreen;
 };
 
 // Between ticks the round waits with the cursor at (23, 12); tick n writes a
@@ -110,17 +118,7 @@ TEST_F(RoundClockTest, OneStarPerTickFromRightToLeft) {
         EXPECT_EQ(sight.description.kind, ScreenKind::Round) << when;
         ASSERT_TRUE(sight.description.clock) << when;
         EXPECT_EQ(sight.description.clock->stars, ticks) << when;
-        for (int column = 6; column <= 35; ++column) {
-            const Cell& cell = sight.screen.at(21, column);
-            const bool star = column >= 36 - ticks;
-            EXPECT_EQ(cell.ch, star ? '*' : ' ') << when << " column " << column;
-            EXPECT_EQ(cell.fg, star ? 14 : 13) << when << " column " << column;
-            EXPECT_EQ(cell.bg, star ? 0 : 5) << when << " column " << column;
-        }
-    }
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        if (row == 21) continue;
-        EXPECT_EQ(rowPicture(round.back().screen, row), rowPicture(playScreen, row)) << row;
+        EXPECT_TRUE(showsPicture(sight.screen, playPicture(ticks))) << when;
     }
     const ScreenDescription& meaning = round.back().description;
     EXPECT_EQ(meaning.round, 1);
@@ -140,19 +138,15 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
         if (!sight.bell) continue;
         ++bells;
         expectNear(sight.at, TIME_UP, "bell");
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            EXPECT_EQ(rowPicture(sight.screen, row), blanks(40)) << "bell, row " << row;
-            EXPECT_EQ(sight.screen.at(row, 1).bg, 0) << "bell, row " << row;
-        }
-        EXPECT_EQ(sight.screen.border, 0);
+        EXPECT_TRUE(showsPicture(sight.screen, testing::clearedPicture(NARROW_COLUMNS, 14, 0))) << "bell";
     }
     EXPECT_EQ(bells, 5);
 
-    const testing::Picture timeUpPicture = testing::readPicture("clock/time_up");
+    const Picture timeUpPicture = readPicture("clock/time_up");
     const std::vector<Sight> timeUp = waitsBetween(ROUND_END, TIME_UP + seconds(10));
     ASSERT_FALSE(timeUp.empty());
     for (const Sight& sight : timeUp) {
-        EXPECT_TRUE(testing::showsPicture(sight.screen, timeUpPicture));
+        EXPECT_TRUE(showsPicture(sight.screen, timeUpPicture));
         EXPECT_EQ(sight.description.kind, ScreenKind::TimeUp);
         EXPECT_EQ(sight.description.prompt, "PRESS ANY KEY TO SEE LAST BOARD");
         EXPECT_FALSE(sight.description.clock);
@@ -190,8 +184,7 @@ TEST_F(RoundClockTest, KeysTypedDuringTheRoundAnswerBothWaits) {
         const std::size_t typed = sight.at >= seconds(100) ? 2 : sight.at >= seconds(10) ? 1 : 0;
         EXPECT_EQ(sight.keysWaiting, typed) << "at " << sight.at.count();
     }
-    const Screen& lastOfRound = round.back().screen;
-    EXPECT_EQ(rowPicture(lastOfRound, 21), "    * " + std::string(29, '*') + "*    ");
+    EXPECT_TRUE(showsPicture(round.back().screen, playPicture(29)));
 
     EXPECT_TRUE(waitsBetween(ROUND_END, Duration::max()).empty());
     expectNear(platform.elapsed(), TIME_UP, "end of the sequence");

@@ -222,6 +222,12 @@ Picture readPicture(const std::string& name, const Legend& recoloured) {
     return picture;
 }
 
+Picture clearedPicture(int width, int foreground, int background) {
+    Picture picture(width, background);
+    for (Shown& cell : picture.cells) cell.fg = foreground % 16;
+    return picture;
+}
+
 ::testing::AssertionResult showsPicture(const Screen& screen, const Picture& picture) {
     if (screen.width != picture.width) {
         return ::testing::AssertionFailure() << "the screen is " << screen.width << " columns wide, not "

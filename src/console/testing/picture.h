@@ -51,6 +51,9 @@ struct Picture {
     Picture& put(int row, int column, std::string_view text, int foreground, int background);
 };
 
+// A screen cleared in `foreground` on `background`: blanks only.
+Picture clearedPicture(int width, int foreground, int background);
+
 // Expected pictures are written once, as text, in the tests folder of the
 // layer that draws the screen: src/<layer>/tests/pictures/<name>.txt, read
 // as "<layer>/<name>". A picture file holds

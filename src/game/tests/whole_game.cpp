@@ -66,6 +66,16 @@ private:
         return testing::waitForPicture(driver_.watched(), expected, limit, false, driver_.interval());
     }
 
+    // The initials prompt of `player` at `row` waiting, then echoing `typed`.
+    void typeAtPrompt(Picture& p, int row, int player, const std::string& typed, const char* waiting,
+                      const char* echoed) const {
+        putInitialsPrompt(p, row, player, "");
+        ASSERT_NO_FATAL_FAILURE(see(p, waiting));
+        driver_.type(typed);
+        putInitialsPrompt(p, row, player, typed);
+        ASSERT_NO_FATAL_FAILURE(see(p, echoed));
+    }
+
     void registerPlayers() const {
         ASSERT_NO_FATAL_FAILURE(see(titleScreen(), "title"));
         driver_.type("a");
@@ -75,11 +85,7 @@ private:
         driver_.type("3");
 
         Picture p = initialsScreen();
-        putInitialsPrompt(p, 5, 1, "");
-        ASSERT_NO_FATAL_FAILURE(see(p, "first prompt"));
-        driver_.type("x");
-        putInitialsPrompt(p, 5, 1, "x");
-        ASSERT_NO_FATAL_FAILURE(see(p, "one letter typed"));
+        ASSERT_NO_FATAL_FAILURE(typeAtPrompt(p, 5, 1, "x", "first prompt", "one letter typed"));
         driver_.press(GameKey::Enter);
 
         putInitialsPrompt(p, 8, 2, "");
@@ -93,11 +99,7 @@ private:
         driver_.press(GameKey::Enter);
         p.put(11, 3, "ab", 15, 2);
 
-        putInitialsPrompt(p, 14, 3, "");
-        ASSERT_NO_FATAL_FAILURE(see(p, "third prompt, three rows lower"));
-        driver_.type("john");
-        putInitialsPrompt(p, 14, 3, "john");
-        ASSERT_NO_FATAL_FAILURE(see(p, "four letters typed"));
+        ASSERT_NO_FATAL_FAILURE(typeAtPrompt(p, 14, 3, "john", "third prompt, three rows lower", "four letters typed"));
         driver_.press(GameKey::Enter);
     }
 

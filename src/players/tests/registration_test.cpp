@@ -12,11 +12,10 @@
 namespace lexumo {
 namespace {
 
-using testing::cellsText;
-using testing::coloursAre;
 using testing::F1_KEY;
-using testing::padded;
-using testing::rowText;
+using testing::Picture;
+using testing::readPicture;
+using testing::showsPicture;
 
 // The registration run to its end with `keys` typed one by one.
 struct Registration : testing::Rig {
@@ -43,8 +42,17 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-std::string prompt(int player, const std::string& typed) {
-    return padded("       INITIALS OF PLAYER # " + std::to_string(player) + " ? " + typed, 40);
+// Player `player`'s prompt on `row` and the entry's echo after it.
+void putPrompt(Picture& p, int row, int player, const std::string& typed) {
+    p.put(row, 7, " INITIALS OF PLAYER # " + std::to_string(player) + " ? " + typed, 15, 2);
+}
+
+// `p` with every row moved up one, as a line end on the last row but one
+// does; the row that comes in at the bottom is blank in `fg` on `bg`.
+Picture scrolledUp(Picture p, int fg, int bg) {
+    p.cells.erase(p.cells.begin(), p.cells.begin() + p.width);
+    p.cells.resize(p.cells.size() + static_cast<std::size_t>(p.width), testing::Shown{" ", fg, bg, false});
+    return p;
 }
 
 TEST(RegistrationCount, OnlyTheKeysOneToSevenAreTaken) {
@@ -82,10 +90,10 @@ TEST(RegistrationCount, WaitsWithTheCursorAfterTheQuestion) {
 
 TEST(RegistrationScreen, RowsColumnsAndColours) {
     const Registration run(std::vector<std::string>{"2"} + entry("ab") + entry("Cd"));
-    const Screen& s = run.screen();
-    testing::Picture picture = testing::readPicture("players/initials");
-    picture.put(5, 7, " INITIALS OF PLAYER # 1 ? ab", 15, 2).put(8, 7, " INITIALS OF PLAYER # 2 ? Cd", 15, 2);
-    EXPECT_TRUE(testing::showsPicture(s, picture));
+    Picture picture = readPicture("players/initials");
+    putPrompt(picture, 5, 1, "ab");
+    putPrompt(picture, 8, 2, "Cd");
+    EXPECT_TRUE(showsPicture(run.screen(), picture));
 
     EXPECT_EQ(run.console.foreground(), 15);
     EXPECT_EQ(run.console.background(), 2);
@@ -97,15 +105,11 @@ TEST(RegistrationScreen, SevenPlayersScrollOnceAfterTheLastPrompt) {
     std::vector<std::string> keys{"7"};
     for (int i = 1; i <= 7; ++i) keys = keys + entry(std::string(1, static_cast<char>('a' + i - 1)));
     const Registration run(keys);
-    const Screen& s = run.screen();
     // The seventh prompt stands on row 23; its blank row after the entry is
     // row 24's line end, which scrolls everything up by one.
-    EXPECT_EQ(rowText(s, 1), padded("     HOW MANY PEOPLE ARE PLAYING ", 40));
-    for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(rowText(s, 4 + 3 * (i - 1)), prompt(i, std::string(1, static_cast<char>('a' + i - 1))));
-    }
-    EXPECT_EQ(rowText(s, 24), padded("", 40));
-    EXPECT_TRUE(coloursAre(s, 24, 1, 40, 15, 2));
+    Picture before = readPicture("players/initials");
+    for (int i = 1; i <= 7; ++i) putPrompt(before, 5 + 3 * (i - 1), i, std::string(1, static_cast<char>('a' + i - 1)));
+    EXPECT_TRUE(showsPicture(run.screen(), scrolledUp(before, 15, 2)));
     EXPECT_EQ(run.roster.slot(7).initials, "G  ");
 }
 
@@ -132,11 +136,10 @@ TEST(RegistrationInitials, AnEmptyEntryClearsTheScreenAndAsksAgainFromRowOne) {
         SCOPED_TRACE("entry of " + std::to_string(empty.size()) + " blanks");
         const Registration run(std::vector<std::string>{"4"} + entry("a") + entry("b") + entry(empty) +
                                entry("c") + entry("d"));
-        const Screen& s = run.screen();
-        EXPECT_EQ(rowText(s, 1), prompt(3, "c"));
-        EXPECT_EQ(rowText(s, 4), prompt(4, "d"));
-        for (int row : {2, 3, 5, 6, 7, 8, 11}) EXPECT_EQ(rowText(s, row), padded("", 40)) << row;
-        for (int row = 1; row <= 25; ++row) EXPECT_TRUE(coloursAre(s, row, 1, 40, 15, 2));
+        Picture picture = testing::clearedPicture(NARROW_COLUMNS, 15, 2);
+        putPrompt(picture, 1, 3, "c");
+        putPrompt(picture, 4, 4, "d");
+        EXPECT_TRUE(showsPicture(run.screen(), picture));
         EXPECT_EQ(run.roster.slot(3).initials, "C  ");
         EXPECT_EQ(run.roster.slot(4).initials, "D  ");
     }
@@ -144,11 +147,11 @@ TEST(RegistrationInitials, AnEmptyEntryClearsTheScreenAndAsksAgainFromRowOne) {
 
 TEST(RegistrationInitials, ARefusedEntryIsAskedAgainWithOnlyTheConsolePrompt) {
     const Registration run(std::vector<std::string>{"2"} + entry("a,b") + entry("ab") + entry("cd"));
-    const Screen& s = run.screen();
-    EXPECT_EQ(rowText(s, 5), prompt(1, "a,b"));
-    EXPECT_EQ(rowText(s, 7), padded("Redo from start", 40));
-    EXPECT_EQ(rowText(s, 8), padded("? ab", 40));
-    EXPECT_EQ(rowText(s, 11), prompt(2, "cd"));  // three rows further down
+    Picture picture = readPicture("players/initials");
+    putPrompt(picture, 5, 1, "a,b");
+    picture.put(7, 1, "Redo from start", 15, 2).put(8, 1, "? ab", 15, 2);
+    putPrompt(picture, 11, 2, "cd");  // three rows further down
+    EXPECT_TRUE(showsPicture(run.screen(), picture));
     EXPECT_EQ(run.roster.slot(1).initials, "AB ");
     EXPECT_EQ(run.roster.slot(2).initials, "CD ");
 }

@@ -15,16 +15,20 @@
 namespace lexumo {
 namespace {
 
-using testing::cellsText;
-using testing::coloursAre;
 using testing::F1_KEY;
-using testing::padded;
-using testing::rowText;
+using testing::Picture;
+using testing::readPicture;
+using testing::showsPicture;
 
 BlockArt starArt() {
     BlockArt art;
     art.STAR_RULE_18 = std::string(18, '*');
     return art;
+}
+
+// Player `initials`' entry line on `row` of the rules screen, `typed` echoed.
+void putEntryLine(Picture& p, int row, const std::string& initials, const std::string& typed) {
+    p.put(row, 24, "WHAT IS ", 15, 12).put(row, 32, initials, 10, 4).put(row, 35, "'s SCORE THIS ROUND ? " + typed, 15, 12);
 }
 
 // scoreRound on the headless console at the 40 columns of the game, in a
@@ -50,11 +54,10 @@ TEST_F(ScoreRound, RulesScreenInEightyColumns) {
     roster = testing::rosterOf({{"ABC", 0}});
     type("12");
     EXPECT_THROW(run(), ScriptEnded);
-    const Screen& s = screen();
-    ASSERT_EQ(s.width, WIDE_COLUMNS);
-    testing::Picture picture = testing::readPicture("players/rules");
-    picture.put(16, 24, "WHAT IS ", 15, 12).put(16, 32, "ABC", 10, 4).put(16, 35, "'s SCORE THIS ROUND ? 12", 15, 12);
-    EXPECT_TRUE(testing::showsPicture(s, picture));
+    ASSERT_EQ(screen().width, WIDE_COLUMNS);
+    Picture picture = readPicture("players/rules");
+    putEntryLine(picture, 16, "ABC", "12");
+    EXPECT_TRUE(showsPicture(screen(), picture));
     EXPECT_TRUE(rig.platform.cursorShown());
     const ScreenDescription& meaning = rig.console.description();
     EXPECT_EQ(meaning.kind, ScreenKind::ScoreEntry);
@@ -66,26 +69,19 @@ TEST_F(ScoreRound, SevenEntryLinesOneRowApart) {
     roster = testing::rosterOf({{"AAA", 0}, {"AB ", 0}, {"C  ", 0}, {"DDD", 0}, {"EEE", 0}, {"FFF", 0}, {"GGG", 0}});
     type("1\r2\r3\r4\r5\r6\r7");
     EXPECT_THROW(run(), ScriptEnded);
-    const Screen& s = screen();
-    for (int i = 1; i <= 7; ++i) {
-        const std::string expected = std::string(23, ' ') + "WHAT IS " + roster.slot(i).initials +
-                                     "'s SCORE THIS ROUND ? " + std::to_string(i);
-        EXPECT_EQ(rowText(s, 15 + i), padded(expected, 80)) << i;
-        EXPECT_TRUE(coloursAre(s, 15 + i, 32, 34, 10, 4));
-    }
-    EXPECT_EQ(cellsText(s, 17, 32, 5), "AB 's");
-    EXPECT_EQ(rowText(s, 23), padded("", 80));
+    Picture picture = readPicture("players/rules");
+    for (int i = 1; i <= 7; ++i) putEntryLine(picture, 15 + i, roster.slot(i).initials, std::to_string(i));
+    EXPECT_TRUE(showsPicture(screen(), picture));
 }
 
 TEST_F(ScoreRound, TotalsScreenInFortyColumns) {
     roster = testing::rosterOf({{"ABC", 30}, {"AB ", 0}});
     type("7\r\r");
     EXPECT_THROW(run(), ScriptEnded);
-    const Screen& s = screen();
-    ASSERT_EQ(s.width, NARROW_COLUMNS);
-    testing::Picture picture = testing::readPicture("players/totals");
+    ASSERT_EQ(screen().width, NARROW_COLUMNS);
+    Picture picture = readPicture("players/totals");
     picture.put(6, 15, "ABC = 37 ", 7, 0).put(7, 15, "AB  = 0 ", 7, 0);
-    EXPECT_TRUE(testing::showsPicture(s, picture));
+    EXPECT_TRUE(showsPicture(screen(), picture));
     EXPECT_EQ(rig.console.cursorRow(), 24);
     EXPECT_EQ(rig.console.cursorColumn(), 12);
     EXPECT_FALSE(rig.platform.cursorShown());
@@ -101,11 +97,9 @@ TEST_F(ScoreRound, SevenTotalsLinesOneRowApart) {
     roster = testing::rosterOf({{"AAA", 1}, {"BBB", 2}, {"CCC", 3}, {"DDD", 4}, {"EEE", 5}, {"FFF", 6}, {"GGG", 7}});
     type("\r\r\r\r\r\r\r");
     EXPECT_THROW(run(), ScriptEnded);
-    for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(rowText(screen(), 5 + i),
-                  padded(std::string(14, ' ') + roster.slot(i).initials + " = " + std::to_string(i), 40));
-    }
-    EXPECT_EQ(rowText(screen(), 13), padded("", 40));
+    Picture picture = readPicture("players/totals");
+    for (int i = 1; i <= 7; ++i) picture.put(5 + i, 15, roster.slot(i).initials + " = " + std::to_string(i), 7, 0);
+    EXPECT_TRUE(showsPicture(screen(), picture));
 }
 
 // The total after one round: kept, written and shown alike.
@@ -130,8 +124,7 @@ TEST_F(ScoreRound, TotalsAddInSinglePrecisionAndAreCappedAfterTheAddition) {
         type(c.entry + "\r");
         EXPECT_THROW(run(), ScriptEnded);
         EXPECT_EQ(roster.slot(1).total, c.after);
-        EXPECT_EQ(cellsText(screen(), 6, 15, 5), "ABC =");
-        EXPECT_EQ(cellsText(screen(), 6, 20, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+        EXPECT_TRUE(showsPicture(screen(), readPicture("players/totals").put(6, 15, "ABC =" + c.shown, 7, 0)));
         EXPECT_EQ(testing::fileBytes(SCORE_FILE_NAME), "\"ABC\"," + c.written + "\r\n");
     }
 }
@@ -172,7 +165,7 @@ TEST_F(ScoreRound, AnyOtherKeyPlaysOnOnAClearedBlackScreen) {
         EXPECT_EQ(rig.console.border(), 0);
         EXPECT_EQ(rig.console.cursorRow(), 1);
         EXPECT_EQ(rig.console.cursorColumn(), 1);
-        EXPECT_TRUE(testing::blankScreen(screen(), 7, 0));
+        EXPECT_TRUE(showsPicture(screen(), Picture(NARROW_COLUMNS, 0)));
         EXPECT_EQ(rig.console.keysWaiting(), 0u);
         EXPECT_EQ(roster.slot(1).total, 3.0f);
     }

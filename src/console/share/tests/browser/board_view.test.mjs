@@ -7,49 +7,21 @@
 // reconnect; at 200 % text size nothing leaves the screen; every text has
 // a contrast of 7:1 at least. LEXUMO91_BINARY names the program, CHROMIUM
 // the browser; the screenshots are left in the working folder.
-import { after, before, test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { chromium } from "playwright-core";
+import { gameInTmux, sleep } from "./game_in_tmux.mjs";
 
-const TMUX = ["-L", "lexumo-board-" + process.pid];
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const TICK_S = 109 / 18.2065;
 
-const tmux = (...args) => execFileSync("tmux", [...TMUX, ...args], { encoding: "utf8" });
-const keys = (...k) => tmux("send-keys", "-t", "game", ...k);
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+const game = gameInTmux("lexumo-board");
+const { keys, waitForText } = game;
 
-function freePort() {
-  return new Promise(resolve => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-// The terminal's rows as arrays of characters; a 40-column screen has two
-// terminal columns a cell.
-function terminalRows() {
-  return tmux("capture-pane", "-p", "-t", "game").split("\n").slice(0, 25).map(row => [...row.padEnd(80)]);
-}
+// The terminal's rows; a 40-column screen has two terminal columns a cell.
+const terminalRows = game.rows;
 
 const cellAt = (rows, row, column) => rows[row - 1][(column - 1) * 2];
-
-async function waitForText(text, within = 30000) {
-  const until = Date.now() + within;
-  const bare = t => t.replace(/\s/g, "");
-  while (Date.now() < until) {
-    if (bare(tmux("capture-pane", "-p", "-t", "game")).includes(bare(text))) return;
-    await sleep(100);
-  }
-  assert.fail(`no "${text}" on the terminal:\n${tmux("capture-pane", "-p", "-t", "game")}`);
-}
 
 // The sixteen faces of the board drawn from `top` on the terminal.
 function terminalBoard(top) {
@@ -143,27 +115,15 @@ async function switchesBothWays(page, what) {
   assert.equal(await viewShown(page), "board", what);
 }
 
-let folder, browser;
-
-before(() => {
-  folder = mkdtempSync(join(tmpdir(), "lexumo-board-"));
-});
+let browser;
 
 after(async () => {
   await browser?.close();
-  try { tmux("kill-server"); } catch { /* already gone */ }
-  rmSync(folder, { recursive: true, force: true });
+  game.stop();
 });
 
 test("a phone in portrait follows a whole game in the board view", { timeout: 240000 }, async () => {
-  const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
-  const port = await freePort();
-  const asan = "verify_asan_link_order=0" + (process.env.ASAN_OPTIONS ? ":" + process.env.ASAN_OPTIONS : "");
-  const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 ASAN_OPTIONS='${asan}' LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
-    `${process.env.LEXUMO91_BINARY} --share=127.0.0.1:${port}; sleep 60`;
-  tmux("new-session", "-d", "-s", "game", "-x", "80", "-y", "25", "-c", folder, command);
-  await waitForText(`http://127.0.0.1:${port}/S/`);
-  const url = tmux("capture-pane", "-p", "-t", "game").match(/http:\/\/127\.0\.0\.1:\d+\/S\/[a-z2-7]{26}/)[0];
+  const url = await game.start();
 
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
   const context = await browser.newContext(PHONE);

@@ -2,19 +2,15 @@
 // terminal on a clock five times faster: at every screen each page's cells
 // show the glyphs the terminal shows, and the pages say "ended" when the
 // players quit. LEXUMO91_BINARY names the program, CHROMIUM the browser.
-import { after, before, test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { readFileSync } from "node:fs";
 import { gunzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { gameInTmux, sleep } from "./game_in_tmux.mjs";
 import { decodePng } from "./png.mjs";
 
 const MARGIN = 16;
-const TMUX = ["-L", "lexumo-share-" + process.pid];
 // Code page 437 as Unicode, as the terminal shows it.
 const CP437 = "\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" +
   Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join("") + "⌂" +
@@ -29,24 +25,15 @@ function loadGlyphs() {
   return font.subarray(offset, offset + 256 * 16);
 }
 
-const tmux = (...args) => execFileSync("tmux", [...TMUX, ...args], { encoding: "utf8" });
-const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise(resolve => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
+const game = gameInTmux("lexumo-share");
+const { keys, waitForText } = game;
 
 // The terminal's rows; blinking text is caught in its on phase by taking
 // any non-blank character of three captures a blink phase apart.
 async function terminalRows() {
   const captures = [];
   for (let i = 0; i < 3; ++i) {
-    captures.push(tmux("capture-pane", "-p", "-t", "game").split("\n").slice(0, 25).map(row => [...row.padEnd(80)]));
+    captures.push(game.rows());
     if (i < 2) await sleep(130);
   }
   return captures[0].map((row, r) => row.map((ch, c) => captures.map(k => k[r][c]).find(x => x !== " ") ?? " "));
@@ -96,44 +83,16 @@ async function phonesAgree(phones, glyphs, what, within = 10000) {
   assert.fail(`${what}: ${problem}\n${(await terminalRows()).map(r => r.join("")).join("\n")}`);
 }
 
-// Waits for `text` on the terminal, blanks aside (a 40-column screen has
-// two terminal columns a cell).
-async function waitForText(text, within = 30000) {
-  const until = Date.now() + within;
-  const bare = t => t.replace(/\s/g, "");
-  while (Date.now() < until) {
-    if (bare(tmux("capture-pane", "-p", "-t", "game")).includes(bare(text))) return;
-    await sleep(100);
-  }
-  assert.fail(`no "${text}" on the terminal:\n${tmux("capture-pane", "-p", "-t", "game")}`);
-}
-
-const keys = (...k) => tmux("send-keys", "-t", "game", ...k);
-
-let folder, browser;
-
-before(() => {
-  folder = mkdtempSync(join(tmpdir(), "lexumo-share-"));
-});
+let browser;
 
 after(async () => {
   await browser?.close();
-  try { tmux("kill-server"); } catch { /* already gone */ }
-  rmSync(folder, { recursive: true, force: true });
+  game.stop();
 });
 
 test("two phones follow a whole game live to its end", { timeout: 240000 }, async () => {
   const glyphs = loadGlyphs();
-  const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
-  const port = await freePort();
-  // Quoted: the preload path holds the loader's $LIB. Under the preload,
-  // a sanitizer build's runtime is not the first library loaded.
-  const asan = "verify_asan_link_order=0" + (process.env.ASAN_OPTIONS ? ":" + process.env.ASAN_OPTIONS : "");
-  const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 ASAN_OPTIONS='${asan}' LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
-    `${process.env.LEXUMO91_BINARY} --share=127.0.0.1:${port}; sleep 60`;
-  tmux("new-session", "-d", "-s", "game", "-x", "80", "-y", "25", "-c", folder, command);
-  await waitForText(`http://127.0.0.1:${port}/S/`);
-  const url = tmux("capture-pane", "-p", "-t", "game").match(/http:\/\/127\.0\.0\.1:\d+\/S\/[a-z2-7]{26}/)[0];
+  const url = await game.start();
 
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
   const context = await browser.newContext({ viewport: { width: 640 + 2 * MARGIN, height: 600 }, reducedMotion: "reduce" });

@@ -6,7 +6,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { SOURCE, launch, put, readBoard, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+import { SOURCE, launch, put, readBoard, readPicture, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
 
 let server;
 let browser;
@@ -162,11 +162,7 @@ test("the same boards as the Linux build for the same wall clock and title key",
     await page.clock.install({ time: moment - 1000 });
     await page.clock.pauseAt(moment);
     await page.goto(server.url);
-    await waitForPicture(page, readPicture("screens/title"));
-    await page.keyboard.press(key);
-    await page.keyboard.press("1");
-    await page.keyboard.type("ab");
-    await page.keyboard.press("Enter");
+    await startOnePlayer(page, "ab", key);
     // The pause's timer may be due a millisecond late: in the same hundredth.
     await page.clock.runFor(2005);
     let board = await readBoard(page);
@@ -182,11 +178,7 @@ test("the same boards as the Linux build for the same wall clock and title key",
 test("a page hidden during a round takes the screen's wake lock again when it is seen", async () => {
   const { context, page } = await openPage();
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("zz");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "zz");
   await page.clock.runFor(3000);
   await page.waitForFunction(() => window.__wakeLocks.taken === 1);
   // Hidden, the browser lets the lock go; seen again, the page asks anew.
@@ -205,11 +197,7 @@ test("a page hidden during a round takes the screen's wake lock again when it is
 test("after a reload the last standings are still offered", async () => {
   const { context, page } = await openPage();
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("zz");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "zz");
   await playRound(page);
   await enterScores(page, ["ZZ "], ["12"]);
   await waitForPicture(page, totals([["ZZ ", " 12"]]));
@@ -232,11 +220,7 @@ test("storage refused: the game's disk report, the standings offered for downloa
     };
   });
   await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("no");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "no");
   await playRound(page);
   await enterScores(page, ["NO "], ["3"]);
   await page.waitForFunction(() => !document.getElementById("download").hidden);
@@ -294,11 +278,7 @@ test("offline: after one visit the page loads and plays a round with no network"
   await waitForPicture(page, readPicture("screens/title"));
   await context.setOffline(true);
   await page.reload();
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.keyboard.press("a");
-  await page.keyboard.press("1");
-  await page.keyboard.type("off");
-  await page.keyboard.press("Enter");
+  await startOnePlayer(page, "off");
   await playRound(page);
   await context.close();
 });

@@ -233,3 +233,13 @@ export async function waitForPicture(page, picture, cursor = null, limit = 20000
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// From the title, one player with `initials`: the title taken by `key`,
+// the count, the initials and Enter; the round is next.
+export async function startOnePlayer(page, initials, key = "a") {
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press(key);
+  await page.keyboard.press("1");
+  await page.keyboard.type(initials);
+  await page.keyboard.press("Enter");
+}

@@ -1,0 +1,67 @@
+// The real program in a tmux terminal, on a clock five times faster and
+// sharing on loopback, for the tests that follow a whole game from a
+// browser. LEXUMO91_BINARY names the program.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise(resolve => {
+    const server = createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A tmux server of its own, named by `label` and this process, holding
+// the game in an 80 x 25 window.
+export function gameInTmux(label) {
+  const server = ["-L", `${label}-${process.pid}`];
+  const folder = mkdtempSync(join(tmpdir(), `${label}-`));
+  const tmux = (...args) => execFileSync("tmux", [...server, ...args], { encoding: "utf8" });
+  const capture = () => tmux("capture-pane", "-p", "-t", "game");
+
+  // Waits for `text` on the terminal, blanks aside (a 40-column screen has
+  // two terminal columns a cell).
+  async function waitForText(text, within = 30000) {
+    const until = Date.now() + within;
+    const bare = t => t.replace(/\s/g, "");
+    while (Date.now() < until) {
+      if (bare(capture()).includes(bare(text))) return;
+      await sleep(100);
+    }
+    assert.fail(`no "${text}" on the terminal:\n${capture()}`);
+  }
+
+  // Starts the game and gives the address of its share.
+  async function start() {
+    const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
+    const port = await freePort();
+    // Quoted: the preload path holds the loader's $LIB. Under the preload,
+    // a sanitizer build's runtime is not the first library loaded.
+    const asan = "verify_asan_link_order=0" + (process.env.ASAN_OPTIONS ? ":" + process.env.ASAN_OPTIONS : "");
+    const command = `env TERM=tmux-256color LC_ALL=C.UTF-8 ASAN_OPTIONS='${asan}' LD_PRELOAD='${fakeTime}' FAKETIME='+0 x5' ` +
+      `${process.env.LEXUMO91_BINARY} --share=127.0.0.1:${port}; sleep 60`;
+    tmux("new-session", "-d", "-s", "game", "-x", "80", "-y", "25", "-c", folder, command);
+    await waitForText(`http://127.0.0.1:${port}/S/`);
+    return capture().match(/http:\/\/127\.0\.0\.1:\d+\/S\/[a-z2-7]{26}/)[0];
+  }
+
+  function stop() {
+    try { tmux("kill-server"); } catch { /* already gone */ }
+    rmSync(folder, { recursive: true, force: true });
+  }
+
+  return {
+    start, stop, waitForText,
+    keys: (...k) => tmux("send-keys", "-t", "game", ...k),
+    // The terminal's rows as arrays of characters.
+    rows: () => capture().split("\n").slice(0, 25).map(row => [...row.padEnd(80)]),
+  };
+}
