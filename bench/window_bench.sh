@@ -20,7 +20,9 @@ sizes=${WINDOW_BENCH_SIZES:-"1280x800 1920x1080"}
 idle=${IDLE_SECONDS:-20}
 [ -x "$game" ] || { echo "no game at $game (cmake --preset bench && cmake --build --preset bench)" >&2; exit 1; }
 game=$(realpath "$game")
-faketime_lib=$(faketime -f +0 printenv LD_PRELOAD)
+# From libfaketime's file list: the faketime command fails now and then
+# where a killed run left its shared memory under the same process number.
+faketime_lib=$(dpkg-query -L libfaketime | grep '/faketime/libfaketime\.so\.1$')
 ticks=$(getconf CLK_TCK)
 # The text's blink phase, 16 frames of 70.086 Hz, and the cursor's, 8.
 text_phase=0.2282899702

@@ -41,7 +41,12 @@ export function gameInTmux(label) {
 
   // Starts the game and gives the address of its share.
   async function start() {
-    const fakeTime = execFileSync("faketime", ["-f", "+0", "printenv", "LD_PRELOAD"], { encoding: "utf8" }).trim();
+    // From libfaketime's file list: the faketime command itself fails now
+    // and then, where a killed run left its shared memory under the same
+    // process number.
+    const fakeTime = execFileSync("dpkg-query", ["-L", "libfaketime"], { encoding: "utf8" })
+      .split("\n").find((line) => line.endsWith("/faketime/libfaketime.so.1"));
+    assert.ok(fakeTime, "libfaketime is installed");
     const port = await freePort();
     // Quoted: the preload path holds the loader's $LIB. Under the preload,
     // a sanitizer build's runtime is not the first library loaded.
