@@ -13,6 +13,10 @@ bool isCursorLine(int line) {
     return line >= CURSOR_FIRST_LINE && line <= CURSOR_LAST_LINE;
 }
 
+std::size_t lookIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1);
+}
+
 }  // namespace
 
 CellLook cellLook(const View& view, int row, int column, BlinkPhases phases) {
@@ -53,11 +57,48 @@ void drawCell(TextImage& image, const VgaFont& font, int width, int row, int col
 }
 
 void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases) {
+    CellLooks shown;
+    drawTextImage(image, font, view, phases, shown);
+}
+
+void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases,
+                   CellLooks& shown) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= view.screen.width; ++column) {
-            drawCell(image, font, view.screen.width, row, column, cellLook(view, row, column, phases));
+            CellLook& look = shown[lookIndex(row, column)];
+            look = cellLook(view, row, column, phases);
+            drawCell(image, font, view.screen.width, row, column, look);
         }
     }
+}
+
+std::vector<PixelRect> redrawChanged(TextImage& image, const VgaFont& font, const View& view,
+                                     BlinkPhases phases, CellLooks& shown) {
+    const int width = view.screen.width;
+    std::vector<PixelRect> runs;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        int runStart = 0;
+        for (int column = 1; column <= width + 1; ++column) {
+            bool changed = false;
+            if (column <= width) {
+                const CellLook look = cellLook(view, row, column, phases);
+                CellLook& was = shown[lookIndex(row, column)];
+                changed = look != was;
+                if (changed) {
+                    was = look;
+                    drawCell(image, font, width, row, column, look);
+                }
+            }
+            if (changed && runStart == 0) {
+                runStart = column;
+            } else if (!changed && runStart != 0) {
+                const PixelRect first = cellRect(width, row, runStart);
+                runs.push_back({first.x, first.y, (column - runStart) * first.width, first.height});
+                runStart = 0;
+            }
+        }
+    }
+    return runs;
 }
 
 }  // namespace lexumo

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "console/platform.h"
 #include "vga_blink.h"
@@ -58,7 +59,19 @@ PixelRect cellRect(int width, int row, int column);
 void drawCell(TextImage& image, const VgaFont& font, int width, int row, int column,
               const CellLook& look);
 
-// Draws every cell of `view`.
+// The look of every cell of a screen as last drawn, row by row, each row
+// as wide as the widest screen.
+using CellLooks = std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS>;
+
+// Draws every cell of `view`; with `shown`, notes each cell's look there.
 void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases);
+void drawTextImage(TextImage& image, const VgaFont& font, const View& view, BlinkPhases phases,
+                   CellLooks& shown);
+
+// Draws the cells of `view` whose look differs from `shown`, notes them
+// there, and gives the image pixels they cover: one rectangle for each run
+// of changed cells in a row.
+std::vector<PixelRect> redrawChanged(TextImage& image, const VgaFont& font, const View& view,
+                                     BlinkPhases phases, CellLooks& shown);
 
 }  // namespace lexumo

@@ -145,29 +145,8 @@ void WebPlatform::draw(const View& view) {
         shownPhases_ = phases;
         const std::size_t phase = (phases.text ? 2 : 0) + (phases.cursor ? 1 : 0);
         const bool fromKept = blinkOnly && phaseKept_[phase];
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            int runStart = 0;
-            for (int column = 1; column <= width + 1; ++column) {
-                bool changed = false;
-                if (column <= width) {
-                    const CellLook look = cellLook(view, row, column, phases);
-                    CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
-                    changed = look != shown;
-                    if (changed) {
-                        shown = look;
-                        drawCell(image_, font_, width, row, column, look);
-                    }
-                }
-                if (changed && runStart == 0) {
-                    runStart = column;
-                } else if (!changed && runStart != 0) {
-                    const PixelRect first = cellRect(width, row, runStart);
-                    if (!fromKept) {
-                        paint(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height}));
-                    }
-                    runStart = 0;
-                }
-            }
+        for (const PixelRect& run : redrawChanged(image_, font_, view, phases, looks_)) {
+            if (!fromKept) paint(windowRect(map_, run));
         }
         if (fromKept) {
             page_restore(static_cast<int>(phase));
@@ -207,12 +186,7 @@ void WebPlatform::paintAll(const View& view, BlinkPhases phases) {
     content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
     shownPhases_ = phases;
     phaseKept_ = {};
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        for (int column = 1; column <= shownWidth_; ++column) {
-            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, phases);
-        }
-    }
-    drawTextImage(image_, font_, view, phases);
+    drawTextImage(image_, font_, view, phases, looks_);
     page_fill(static_cast<int>(paletteRgb(shownBorder_)));
     paint(map_.area);
 }

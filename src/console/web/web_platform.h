@@ -52,7 +52,7 @@ private:
     VgaFont font_;
     Instant start_;
     TextImage image_;
-    std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
+    CellLooks looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
     int shownBorder_ = -1;
     LineKind shownLine_ = LineKind::none;

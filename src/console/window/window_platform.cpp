@@ -323,27 +323,8 @@ void WindowPlatform::draw(const View& view) {
         kept_.clear();
     }
     std::vector<SDL_Rect> rects;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        int runStart = 0;
-        for (int column = 1; column <= width + 1; ++column) {
-            bool changed = false;
-            if (column <= width) {
-                const CellLook look = cellLook(view, row, column, blink);
-                CellLook& shown = looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)];
-                changed = look != shown;
-                if (changed) {
-                    shown = look;
-                    drawCell(image_, settings_.font, width, row, column, look);
-                }
-            }
-            if (changed && runStart == 0) {
-                runStart = column;
-            } else if (!changed && runStart != 0) {
-                const PixelRect first = cellRect(width, row, runStart);
-                rects.push_back(sdlRect(windowRect(map_, {first.x, first.y, (column - runStart) * first.width, first.height})));
-                runStart = 0;
-            }
-        }
+    for (const PixelRect& run : redrawChanged(image_, settings_.font, view, blink, looks_)) {
+        rects.push_back(sdlRect(windowRect(map_, run)));
     }
     paintRects(rects, blink);
     present(rects);
@@ -393,12 +374,7 @@ void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
     shownBorder_ = view.screen.border;
     content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
     kept_.clear();
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        for (int column = 1; column <= shownWidth_; ++column) {
-            looks_[static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + column - 1)] = cellLook(view, row, column, blink);
-        }
-    }
-    drawTextImage(image_, settings_.font, view, blink);
+    drawTextImage(image_, settings_.font, view, blink, looks_);
     const Canvas target = canvas();
     const std::uint32_t border = paletteRgb(shownBorder_);
     for (int y = 0; y < windowHeight_; ++y) {

@@ -82,7 +82,7 @@ private:
     bool windowLost_ = false;  // destroyed by another program
     Instant start_;
     TextImage image_;
-    std::array<CellLook, SCREEN_ROWS * WIDE_COLUMNS> looks_{};
+    CellLooks looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
     int shownBorder_ = -1;
     ScaleMap map_;

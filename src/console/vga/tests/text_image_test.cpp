@@ -113,6 +113,31 @@ TEST(TextImage, TheGamesGlyphsComeFromTheFontFile) {
     EXPECT_EQ(font().glyphs['A'][5], 0xc6);
 }
 
+// After a whole drawing, only the cells whose look changed are drawn
+// again, one rectangle for each run of them in a row: a blink turn redraws
+// the blinking cells alone, and the image ends as a whole drawing leaves it.
+TEST(TextImage, RedrawsTheRunsOfChangedCells) {
+    Screen screen;
+    screen.width = 40;
+    screen.at(2, 3) = cell('a', 7, 0, true);
+    screen.at(2, 4) = cell('b', 7, 0, true);
+    screen.at(2, 9) = cell('c', 7, 0, true);
+    screen.at(5, 40) = cell('d', 7, 0);
+    const View view{screen, 1, 1, false};
+    TextImage image;
+    CellLooks shown;
+    drawTextImage(image, font(), view, {true, true}, shown);
+    EXPECT_TRUE(redrawChanged(image, font(), view, {true, true}, shown).empty());
+    EXPECT_EQ(redrawChanged(image, font(), view, {false, true}, shown),
+              (std::vector<PixelRect>{{36, 16, 36, 16}, {144, 16, 18, 16}}));
+    screen.at(5, 40) = cell('e', 7, 0);
+    EXPECT_EQ(redrawChanged(image, font(), view, {false, true}, shown),
+              (std::vector<PixelRect>{{702, 64, 18, 16}}));
+    TextImage whole;
+    drawTextImage(whole, font(), view, {false, true});
+    EXPECT_EQ(image.dots, whole.dots);
+}
+
 TEST(TextImage, CellRectangles) {
     EXPECT_EQ(cellRect(80, 1, 1), (PixelRect{0, 0, 9, 16}));
     EXPECT_EQ(cellRect(80, 25, 80), (PixelRect{711, 384, 9, 16}));
