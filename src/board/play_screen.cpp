@@ -1,7 +1,5 @@
 #include "board/play_screen.h"
 
-#include <vector>
-
 namespace lexumo {
 
 namespace {
@@ -71,15 +69,13 @@ void drawScorePanel(Console& console, const PlayerRoster& roster) {
     console.putLine(framePiece('\xBA', " SCOREBOARD ", '\xBA'));
     console.moveCursor(4, PANEL_COLUMN);
     console.putLine(framePiece('\xC8', doubleRule, '\xBC'));
-    std::vector<DescribedPlayer> players;
     for (int i = 1; i <= roster.count; ++i) {
         console.moveCursor(4 + 2 * i, PLAYER_COLUMN);
         console.putText(roster.slot(i).initials);
         console.putText(" =");
         console.putNumber(roster.slot(i).total, true);
-        players.push_back({roster.slot(i).initials, roster.slot(i).total});
     }
-    console.describePlayers(std::move(players));
+    console.describePlayers(describedPlayers(roster));
 }
 
 void drawClockFrame(Console& console, const BlockArt& art) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "players/score_file.h"
 
@@ -32,14 +31,6 @@ constexpr std::array<RulesLine, 10> RULES = {{
 
 constexpr int FIRST_ENTRY_ROW = 16;
 constexpr int FIRST_TOTAL_ROW = 6;
-
-std::vector<DescribedPlayer> describedPlayers(const PlayerRoster& roster) {
-    std::vector<DescribedPlayer> players;
-    for (int i = 1; i <= roster.count; ++i) {
-        players.push_back({roster.slot(i).initials, roster.slot(i).total});
-    }
-    return players;
-}
 
 // The rules in 80 columns, then every player's points for the round.
 void enterScores(Console& console, PlayerRoster& roster) {
