@@ -183,6 +183,46 @@ TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
     expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
 }
 
+// The BEL bytes among `bytes`, leaving out those that end an operating
+// system command (ESC ] ... BEL).
+int bellsIn(const std::string& bytes) {
+    int bells = 0;
+    bool command = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') command = true;
+        if (bytes[i] == '\a') bells += command ? 0 : 1;
+        if (bytes[i] == '\a' || (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\')) command = false;
+    }
+    return bells;
+}
+
+// 300 characters pasted into the initials line: the 45 the line has no room
+// for are refused, and ring no more than five bells; the first three letters
+// are the initials.
+TEST_F(TerminalKinds, APasteIntoTheInitialsRingsAtMostFiveBells) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED);
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("1");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" INITIALS OF PLAYER # 1 ? ")));
+    const std::filesystem::path written = directory.path() / "written";
+    terminal->recordOutput(written);
+    std::string pasted;
+    for (int i = 0; i < 300; ++i) pasted += static_cast<char>('x' + i % 3);
+    terminal->paste(pasted);
+    ASSERT_TRUE(waitUntil([&] { return terminal->capture().find("z x y z") != std::string::npos; }));
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("XYZ = 0")));
+    // Two stars: 12 s of the game's clock, the time 45 bells would take.
+    ASSERT_TRUE(waitUntil([&] { return starsIn(terminal->screen()) >= 2; }, 30s));
+    const int bells = bellsIn(fileBytes(written));
+    EXPECT_GE(bells, 1);
+    EXPECT_LE(bells, 5);
+    ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM);
+}
+
 // Seconds of the game's clock from `from` to `to` on the wall clock.
 double gameSeconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count() * CLOCK_SPEED;
