@@ -10,6 +10,7 @@
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/rig.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
         Console fresh(headless);
         headless.typeAt(seconds(1), "k");
         testing::endStatus([&] { fresh.reportFatalError("Overflow", where); });
-        std::string message = rowPicture(fresh.screen(), 2);
+        std::string message = testing::rowText(fresh.screen(), 2);
         return message.substr(message.find("address ") + 8, 9);
     };
     CodeLocation here = CodeLocation::current();

@@ -9,6 +9,7 @@
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/screen_text.h"
 #include "console/ticker.h"
 
 namespace lexumo {
@@ -219,7 +220,7 @@ TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
         fresh.typeAt(seconds(1), "k");
         EXPECT_EQ(testing::endStatus([&] { freshConsole.startTicker(outside, [] {}); }), EXIT_FATAL)
             << outside << " was accepted";
-        EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
+        EXPECT_EQ(testing::rowText(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
     }
 }
 
