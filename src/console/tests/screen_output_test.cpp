@@ -5,7 +5,6 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/headless.h"
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/rig.h"
@@ -297,13 +296,11 @@ TEST_F(ScreenOutput, OutOfRangeArgumentsAreIllegalFunctionCalls) {
     };
     int index = 0;
     for (const auto& call : calls) {
-        HeadlessPlatform headless;
-        Console fresh(headless);
-        headless.typeAt(std::chrono::seconds(1), "k");
-        EXPECT_EQ(testing::endStatus([&] { call(fresh); }), EXIT_FATAL) << "call " << index;
-        EXPECT_EQ(testing::rowText(fresh.screen(), 2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ")
-            << index;
-        EXPECT_EQ(fresh.foreground(), 7) << index;
+        testing::Rig fresh;
+        fresh.platform.typeAt(std::chrono::seconds(1), "k");
+        EXPECT_EQ(testing::endStatus([&] { call(fresh.console); }), EXIT_FATAL) << "call " << index;
+        EXPECT_EQ(fresh.row(2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ") << index;
+        EXPECT_EQ(fresh.console.foreground(), 7) << index;
         ++index;
     }
 }
