@@ -13,6 +13,7 @@
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/files.h"
+#include "console/testing/screen_text.h"
 #include "game/game_flow.h"
 #include "game_rig.h"
 
@@ -44,15 +45,6 @@ Answers& roundKeys(Answers& answers, const std::vector<std::string>& points, con
     return answers.press(quitKey);
 }
 
-std::string screenText(const Screen& screen) {
-    std::string text;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        for (int c = 1; c <= screen.width; ++c) text += static_cast<char>(screen.at(row, c).ch);
-        text += '\n';
-    }
-    return text;
-}
-
 // Which screen a sight shows, by a text that only that screen holds.
 std::string screenName(const Screen& screen) {
     const std::pair<const char*, const char*> MARKS[] = {
@@ -66,7 +58,7 @@ std::string screenName(const Screen& screen) {
         {"REMEMBER:", "score entry"},
         {"TOTAL SCORES", "totals"},
     };
-    const std::string text = screenText(screen);
+    const std::string text = testing::screenText(screen);
     for (const auto& [mark, name] : MARKS) {
         if (text.find(mark) != std::string::npos) return name;
     }
@@ -211,7 +203,7 @@ TEST_F(GameFlow, TotalsCarryOverFromRoundToRound) {
     EXPECT_EQ(testing::fileBytes("LEXUMO91.DAT"), "\"ABC\",42\r\n\"XY \",2.5\r\n");
     const std::vector<const Sight*> plays = playScreens(run.sights);
     ASSERT_EQ(plays.size(), 2u);
-    const std::string secondPanel = screenText(plays[1]->screen);
+    const std::string secondPanel = testing::screenText(plays[1]->screen);
     EXPECT_NE(secondPanel.find("ABC = 12"), std::string::npos) << secondPanel;
     EXPECT_NE(secondPanel.find("XY  = 5"), std::string::npos) << secondPanel;
 }

@@ -29,6 +29,7 @@
 #include "console/testing/keys.h"
 #include "console/testing/recording_platform.h"
 #include "console/testing/scratch_directory.h"
+#include "console/testing/screen_text.h"
 #include "console/time_of_day.h"
 #include "game/game_flow.h"
 #include "game/records.h"
@@ -237,7 +238,7 @@ private:
 
     // A round is over once its totals screen shows.
     void countRound(const Screen& screen) {
-        const bool totals = rowPicture(screen, 2).find("TOTAL SCORES") != std::string::npos;
+        const bool totals = testing::rowText(screen, 2).find("TOTAL SCORES") != std::string::npos;
         if (totals && !onTotals_) ++rounds_;
         onTotals_ = totals;
     }
