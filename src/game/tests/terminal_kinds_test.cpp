@@ -223,6 +223,29 @@ TEST_F(TerminalKinds, APasteIntoTheInitialsRingsAtMostFiveBells) {
     expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM);
 }
 
+// The game never changes the terminal's palette, so it never resets it:
+// continued after Ctrl-Z on a terminal that can (OSC 104), it leaves the
+// palette the user's theme set.
+TEST_F(TerminalKinds, ContinuedAfterCtrlZTheTerminalsPaletteIsLeftAlone) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=xterm-256color"}, true});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    const std::filesystem::path written = directory.path() / "written";
+    terminal->recordOutput(written);
+    terminal->sendKeys({"C-z"});
+    ASSERT_NO_FATAL_FAILURE(expectText("STOPPED=148 TTY=same"));
+    terminal->sendKeys({"Enter"});
+    ASSERT_TRUE(waitUntil([&] { return terminal->capture().find("STOPPED") == std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    const std::string bytes = fileBytes(written);
+    EXPECT_NE(bytes.find("\x1b[?1049h"), std::string::npos) << "not continued on the alternate screen";
+    EXPECT_EQ(bytes.find("\x1b]104"), std::string::npos);
+    ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
+}
+
 // Seconds of the game's clock from `from` to `to` on the wall clock.
 double gameSeconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count() * CLOCK_SPEED;
