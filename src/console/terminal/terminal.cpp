@@ -128,9 +128,12 @@ TerminalPlatform::~TerminalPlatform() {
     handBack();
 }
 
-// The terminal's normal rendition again, before curses hands it back.
+// The terminal's normal rendition again, and the screen blank in its own
+// colours, before curses hands it back: a terminal without an alternate
+// screen keeps what was last drawn, and its prompt would come up among
+// cells in the game's colours.
 void TerminalPlatform::handBack() {
-    output_->normal();
+    output_->clear();
     output_->flush();
 }
 

@@ -74,6 +74,41 @@ TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
     expectHandedBack(waitForShellReport(*terminal), 0);
 }
 
+// Where the terminal does not switch to an alternate screen, what the game
+// drew stays after it ends: it is blanked in the terminal's own colours, so
+// that no cell around the shell's prompt keeps a colour the game set.
+TEST_F(TerminalKinds, WithoutAnAlternateScreenTheGameLeavesNoColourBehind) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), FAST_CLOCK_SPEED,
+                                              GameShell{{"TERM=tmux-256color"}, false, false});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    EXPECT_EQ(terminal->display("#{alternate_on}"), "0");
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("1z");
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO SEE LAST BOARD")));
+    terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO ENTER SCORES")));
+    terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectText("'s SCORE THIS ROUND ? "));
+    terminal->type("12");
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"Z  ", " 12"}}), "totals"));
+    terminal->type("q");
+    const std::optional<testing::ShellReport> report = waitForShellReport(*terminal);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->status, 0);
+    const SeenScreen after = terminal->screen();
+    int coloured = 0;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const testing::SeenCell& cell = after.at(row, column);
+            coloured += !cell.fg.empty() || !cell.bg.empty();
+        }
+    }
+    EXPECT_EQ(coloured, 0) << terminal->captureEscaped();
+}
+
 // Refused at start, as an unknown terminal is: one line naming what the
 // terminal lacks, status 1, and the shell's screen untouched.
 TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
