@@ -111,7 +111,9 @@ std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Ins
     return deadline;
 }
 
-void WebPlatform::bell() { page_bell(); }
+void WebPlatform::bell() {
+    if (bells_.handOver(now())) page_bell();
+}
 
 FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {
     page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
