@@ -117,11 +117,11 @@ bool TmuxSession::waitForText(const std::string& text, Milliseconds limit, Milli
 
 std::string TmuxSession::otherProblem(const Picture& picture, const SeenScreen& frame) const {
     const std::optional<std::pair<int, int>> shown = cursor();
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
+    const std::optional<TermArea> area = areaOf(picture, frame.rows, frame.columns);
     std::optional<std::pair<int, int>> wanted;
-    if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
-                           layout.left + (picture.cursor->column - 1) * layout.scale};
+    if (picture.cursor && area) {
+        wanted = std::pair{area->top + picture.cursor->row - area->firstRow,
+                           area->left + (picture.cursor->column - 1) * (area->columns / picture.width)};
     }
     if (shown == wanted) return "";
     auto text = [](const std::optional<std::pair<int, int>>& at) {
