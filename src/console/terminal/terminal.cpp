@@ -116,6 +116,8 @@ TerminalPlatform::TerminalPlatform() {
     session_.emplace();
     setUpColours();
     setUpGlyphs();
+    const char* hide = tigetstr("civis");
+    cursorHides_ = hide != nullptr && hide != reinterpret_cast<char*>(-1);
     rows_ = LINES;
     columns_ = COLS;
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
@@ -274,10 +276,12 @@ bool TerminalPlatform::drawChanges(const TermPicture& picture, int row, int left
     return next >= 0;
 }
 
-// The cursor is shown only where a line is entered, and stands where the
-// console's cursor is even when hidden, for a terminal that cannot hide it.
-// Curses switches it on and off at once, so what is pending goes first, and
-// may set the colours back to the terminal's own as it does.
+// The cursor is shown only where a line is entered. Where it is seen, it
+// stands where the console's cursor is: on a terminal that cannot hide it,
+// also when the game has it hidden. A hidden cursor stays where the last
+// glyph left it, which spares a star its way back. Curses switches it on and
+// off at once, so what is pending goes first, and may set the colours back
+// to the terminal's own as it does.
 void TerminalPlatform::placeCursor(const TermPicture& picture) {
     const bool shown = picture.cursor && picture.cursorShown;
     if (shown != cursorShown_) {
@@ -285,7 +289,7 @@ void TerminalPlatform::placeCursor(const TermPicture& picture) {
         curs_set(shown ? 1 : 0);
         output_->forget();
     }
-    if (picture.cursor) {
+    if (picture.cursor && (shown || !cursorHides_)) {
         output_->moveTo(picture.cursor->row, picture.cursor->column);
     }
     shownCursor_ = picture.cursor;

@@ -107,6 +107,7 @@ private:
     std::vector<TermCell> shown_;                // what the terminal shows
     std::optional<TermPosition> shownCursor_;   // where the terminal's cursor was put
     bool cursorShown_ = false;
+    bool cursorHides_ = false;                   // the terminal can hide its cursor
     struct DrawnView {
         Screen screen;
         int cursorRow;

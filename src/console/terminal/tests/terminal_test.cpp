@@ -131,20 +131,17 @@ TEST_F(RealTerminal, DrawsLineGlyphsOnAVt100) {
 }
 
 // Where the terminal cannot hide its cursor (a VT100), it must stand at the
-// console's cursor, not where the last glyph was written; on every terminal
-// it is put there at each wait.
+// console's cursor, not where the last glyph was written: it is put there at
+// each wait. (A hidden cursor is left where it is.)
 TEST_F(RealTerminal, LeavesTheCursorAtTheConsoleCursorAtEveryWait) {
-    for (const char* type : {"vt100", "tmux-256color"}) {
-        SCOPED_TRACE(type);
-        ASSERT_NO_FATAL_FAILURE(start(80, 25, type, "C"));
-        const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
-        EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
-        expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
-        EXPECT_EQ(place(), "18 19");
-        session->resize(120, 40);
-        ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
-        EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
-    }
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "vt100", "C"));
+    const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
+    EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
+    expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
+    EXPECT_EQ(place(), "18 19");
+    session->resize(120, 40);
+    ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
+    EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
 }
 
 // With `am` and no `xenl` a glyph in the last cell scrolls the screen, so
