@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 #include <utility>
 
 #include "console/cp437.h"
@@ -211,26 +212,44 @@ bool TerminalPlatform::blinkOn(Instant at) const {
     return (at - blinkStart_) / BLINK_PHASE % 2 == 0;
 }
 
-// True when the terminal already shows `view` in this blink phase, so a
-// wait that wakes with nothing changed costs no picture.
-bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
-    return drawn_ && drawn_->screen == view.screen && drawn_->cursorRow == view.cursorRow &&
-           drawn_->cursorColumn == view.cursorColumn && drawn_->cursorVisible == view.cursorVisible &&
-           (drawn_->blinkOn == blink || !hasBlinkingCell(view.screen));
+namespace {
+
+// True when the terminal shows `view` in one blink phase or the other.
+bool sameView(const View& view, const Screen& screen, int cursorRow, int cursorColumn, bool cursorVisible) {
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    return screen.width == view.screen.width && screen.border == view.screen.border &&
+           std::memcmp(screen.cells.data(), view.screen.cells.data(), sizeof screen.cells) == 0 &&
+           cursorRow == view.cursorRow && cursorColumn == view.cursorColumn && cursorVisible == view.cursorVisible;
 }
+
+}  // namespace
 
 // Sends the cells that differ from what the terminal shows, in one update.
 // The margin is painted once for a width, border and image area; later
-// shows compose and compare only the image's area.
+// shows compose and compare only the image's area. A turn of the blink phase
+// alone is sent as it was the last time.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
-    if (drawnAlready(view, blink)) {
+    const bool turn = drawn_ && sameView(view, drawn_->screen, drawn_->cursorRow, drawn_->cursorColumn,
+                                         drawn_->cursorVisible);
+    // Nothing changed, so a wait that wakes costs no picture.
+    if (turn && (drawn_->blinkOn == blink || !drawn_->blinking)) {
         return;
     }
+    if (turn && repeatTurn(blink)) {
+        drawn_->blinkOn = blink;
+        return;
+    }
+    takeTurnsPicture();
+    if (!turn) {
+        blinkTurns_ = {};
+    }
+    const TerminalOutput::State before = output_->state();
     const std::optional<TermArea> image = imageArea(view, rows_, columns_);
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
                              drawn_->screen.border == view.screen.border && drawn_->area == image;
-    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink, image};
+    drawn_ = DrawnView{view.screen, view.cursorRow,  view.cursorColumn, view.cursorVisible,
+                       blink,       hasBlinkingCell(view.screen), image};
     TermArea area{0, 0, rows_, columns_};
     if (marginShown && image) {
         area = *image;
@@ -248,8 +267,38 @@ void TerminalPlatform::draw(const View& view) {
     }
     if (changed || picture.cursor != shownCursor_ || picture.cursorShown != cursorShown_) {
         placeCursor(picture);
+        if (turn) {
+            keepTurn(blink, before);
+        }
         output_->flush();
     }
+}
+
+bool TerminalPlatform::repeatTurn(bool blink) {
+    const std::optional<BlinkTurn>& kept = blinkTurns_[blink ? 1 : 0];
+    if (!kept || kept->before != output_->state()) {
+        return false;
+    }
+    output_->repeat(kept->bytes, kept->after);
+    output_->flush();
+    turnShown_ = blink ? 1 : 0;
+    return true;
+}
+
+// After turns sent again, what the terminal shows is the kept turn's.
+void TerminalPlatform::takeTurnsPicture() {
+    if (!turnShown_) {
+        return;
+    }
+    const BlinkTurn& kept = *blinkTurns_[static_cast<std::size_t>(*turnShown_)];
+    picture_ = kept.picture;
+    shown_ = kept.shown;
+    turnShown_.reset();
+}
+
+// Called with the turn's bytes pending, before they are sent.
+void TerminalPlatform::keepTurn(bool blink, const TerminalOutput::State& before) {
+    blinkTurns_[blink ? 1 : 0] = BlinkTurn{before, output_->state(), output_->pending(), picture_, shown_};
 }
 
 // Sends the cells of `row` from `left` to before `right` that differ from
@@ -299,6 +348,7 @@ void TerminalPlatform::placeCursor(const TermPicture& picture) {
 // Takes the terminal's new size and forgets what it showed, so the next
 // drawing repaints all of it.
 void TerminalPlatform::resize() {
+    turnShown_.reset();
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resize_term(size.ws_row, size.ws_col);
