@@ -192,13 +192,25 @@ TEST_F(RealTerminal, ShowsBrightColoursBoldInEightColours) {
     EXPECT_EQ(rows.at(8, 2 + 2 * 6).bg, "43");  // brown's base colour
 }
 
+// Phase after phase, the later ones sent as the earlier were, and on after
+// the screen has changed between two of them.
 TEST_F(RealTerminal, BlinksBlinkingCellsItself) {
     ASSERT_NO_FATAL_FAILURE(start());
     auto blinkCell = [&] { return session->screen().text(9, 2, 2); };
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; }));
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    for (int turn = 0; turn < 4; ++turn) {
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; })) << turn;
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; })) << turn;
+    }
     EXPECT_EQ(session->screen().text(9, 6, 2), "B ");
+    expectKeyCodes("A", "65");
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; })) << turn;
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; })) << turn;
+        EXPECT_TRUE(session->row(19).starts_with(doubled("KEY 65 "))) << session->row(19);
+    }
+    expectKeyCodes("B", "66");
+    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_TRUE(session->row(19).starts_with(doubled("KEY 66 "))) << session->row(19);
 }
 
 struct KeyCodes {
