@@ -248,21 +248,23 @@ void TerminalPlatform::draw(const View& view) {
     const std::optional<TermArea> image = imageArea(view, rows_, columns_);
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
                              drawn_->screen.border == view.screen.border && drawn_->area == image;
-    drawn_ = DrawnView{view.screen, view.cursorRow,  view.cursorColumn, view.cursorVisible,
-                       blink,       hasBlinkingCell(view.screen), image};
     TermArea area{0, 0, rows_, columns_};
+    std::vector<int> rows;  // the terminal rows composed
     if (marginShown && image) {
         area = *image;
-        composeImage(view, blink, area, picture_);
+        rows = composeChangedRows(view, blink, area);
     } else {
         picture_ = composePicture(view, rows_, columns_, blink);
         if (image) {
             putMarginNote(picture_, *image, marginNote_);
         }
+        for (int row = 0; row < rows_; ++row) rows.push_back(row);
     }
+    drawn_ = DrawnView{view.screen, view.cursorRow,  view.cursorColumn, view.cursorVisible,
+                       blink,       hasBlinkingCell(view.screen), image};
     const TermPicture& picture = picture_;
     bool changed = false;
-    for (int row = area.top; row < area.top + area.rows; ++row) {
+    for (int row : rows) {
         changed = drawChanges(picture, row, area.left, area.left + area.columns) || changed;
     }
     if (changed || picture.cursor != shownCursor_ || picture.cursorShown != cursorShown_) {
@@ -272,6 +274,25 @@ void TerminalPlatform::draw(const View& view) {
         }
         output_->flush();
     }
+}
+
+// Composes the image's rows whose cells differ from those drawn, or that
+// blink when the phase has turned, and says which terminal rows they are.
+std::vector<int> TerminalPlatform::composeChangedRows(const View& view, bool blink, const TermArea& area) {
+    std::vector<int> rows;
+    const bool turned = drawn_->blinkOn != blink;
+    const auto width = static_cast<std::size_t>(view.screen.width);
+    for (int row = area.firstRow; row < area.firstRow + area.rows; ++row) {
+        const Cell* cells = &view.screen.at(row, 1);
+        const bool same = std::memcmp(cells, &drawn_->screen.at(row, 1), width * sizeof(Cell)) == 0;
+        if (same && !(turned && std::any_of(cells, cells + width, [](const Cell& cell) { return cell.blink; }))) {
+            continue;
+        }
+        composeRow(view, blink, area, row, picture_);
+        rows.push_back(area.top + row - area.firstRow);
+    }
+    placeImageCursor(view, area, picture_);
+    return rows;
 }
 
 bool TerminalPlatform::repeatTurn(bool blink) {

@@ -86,6 +86,7 @@ private:
     void resumeSession();
     void resize();
     void ringDueBells();
+    std::vector<int> composeChangedRows(const View& view, bool blink, const TermArea& area);
     bool repeatTurn(bool blink);
     void keepTurn(bool blink, const TerminalOutput::State& before);
     void takeTurnsPicture();
