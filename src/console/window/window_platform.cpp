@@ -92,7 +92,8 @@ bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
 
 // The plain framebuffer, not one behind a renderer: under X it sends only
 // the rectangles that changed, and costs the X server far less.
-WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(settings)) {
+WindowPlatform::WindowPlatform(WindowSettings settings)
+    : settings_(std::move(settings)), presenter_(settings_.font, Clock::now()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
@@ -118,7 +119,6 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
     SDL_SetWindowMinimumSize(window_, 160, 120);
     xConnection_ = watchX11Connection(window_);
     signals_.emplace(ENDING_SIGNALS);
-    start_ = now();
 }
 
 // A window another program destroyed is left as it is: SDL would wait
@@ -168,17 +168,10 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
     }
 }
 
-// The first moment something is due besides input: the deadline, the next
-// change of the cursor's phase while it shows or of the text's while
-// anything blinks, the sound device's release.
-std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
-    std::optional<Instant> wake = deadline;
-    const Duration since = Clock::now() - start_;
-    if (view.cursorVisible) {
-        wake = earlier(wake, start_ + nextBlinkChange(since, CURSOR_FRAMES));
-    } else if (hasBlinkingCell(view.screen)) {
-        wake = earlier(wake, start_ + nextBlinkChange(since));
-    }
+// The first moment something is due besides input: the presenter's, or
+// the sound device's release.
+std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) {
+    std::optional<Instant> wake = presenter_.wakeTime(view, deadline, now());
     if (sound_ != 0) {
         wake = earlier(wake, bellsEnd_ + SOUND_LINGER);
     }
@@ -234,7 +227,7 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             throw ProgramEnd{EXIT_WINDOW_CLOSED};
         }
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && shownWidth_ != 0) {
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_.showing()) {
             SDL_UpdateWindowSurface(window_);
         }
         break;
@@ -304,53 +297,46 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
     return {frame_.data(), windowWidth_};
 }
 
-// Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row. While only
-// the blink phases change, the window takes turns between a few pictures:
-// the pixels of each turn's rectangles are kept once scaled, and copied
-// back, as long as they take little memory; on a larger screen they are
-// scaled anew, so that memory does not grow with the screen.
+// Presents the window pixels that the changed cells reach, one rectangle
+// for each run of changed cells in a row.
 void WindowPlatform::draw(const View& view) {
-    const BlinkPhases blink = blinkPhasesAt(now() - start_);
-    const int width = view.screen.width;
-    if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
-        paintAll(view, blink);
+    const bool resized = fitWindow();
+    const VgaFrame frame = presenter_.frame(view, now(), resized);
+    if (frame.whole) {
+        paintAll();
         return;
     }
-    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    if (content != content_) {
-        content_ = content;
-        kept_.clear();
-    }
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& run : redrawChanged(image_, settings_.font, view, blink, looks_)) {
+    for (const PixelRect& run : frame.runs) {
         rects.push_back(sdlRect(windowRect(map_, run)));
     }
-    paintRects(rects, blink);
+    paintTurn(rects, frame);
     present(rects);
 }
 
-// Copies the rectangles from the pixels kept for this turn, or scales them
-// and keeps them while the kept pixels stay within KEPT_PIXELS.
-void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink) {
+// While only the blink phases change, the window takes turns between a few
+// pictures: the pixels of a turn's rectangles are kept once scaled and
+// copied back, as long as all kept take at most KEPT_PIXELS; beyond, they
+// are scaled anew, so that memory does not grow with the screen.
+void WindowPlatform::paintTurn(const std::vector<SDL_Rect>& rects, const VgaFrame& frame) {
     const Canvas target = canvas();
-    const auto turn = std::find_if(kept_.begin(), kept_.end(), [&](const KeptTurn& kept) {
-        return kept.blink == blink && sameRects(kept.rects, rects);
-    });
-    if (turn != kept_.end()) {
-        copyRects(rects, turn->pixels.data(), target, true);
+    std::optional<KeptTurn>* kept = frame.turn ? &kept_[static_cast<std::size_t>(*frame.turn)] : nullptr;
+    if (kept && frame.turnShown && *kept && sameRects((*kept)->rects, rects)) {
+        copyRects(rects, (*kept)->pixels.data(), target, true);
         return;
     }
     std::size_t size = 0;
     for (const SDL_Rect& r : rects) {
-        scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+        scalePixels(map_, presenter_.image(), {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
         size += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
     }
+    if (!kept) return;
+    kept->reset();
     std::size_t keptSize = size;
-    for (const KeptTurn& kept : kept_) keptSize += kept.pixels.size();
+    for (const std::optional<KeptTurn>& other : kept_) keptSize += other ? other->pixels.size() : 0;
     if (keptSize <= KEPT_PIXELS) {
-        kept_.push_back({blink, rects, std::vector<std::uint32_t>(size)});
-        copyRects(rects, kept_.back().pixels.data(), target, false);
+        *kept = KeptTurn{rects, std::vector<std::uint32_t>(size)};
+        copyRects(rects, (*kept)->pixels.data(), target, false);
     }
 }
 
@@ -369,18 +355,14 @@ void WindowPlatform::copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t
     }
 }
 
-void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
-    shownWidth_ = view.screen.width;
-    shownBorder_ = view.screen.border;
-    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    kept_.clear();
-    drawTextImage(image_, settings_.font, view, blink, looks_);
+void WindowPlatform::paintAll() {
+    kept_ = {};
     const Canvas target = canvas();
-    const std::uint32_t border = paletteRgb(shownBorder_);
+    const std::uint32_t border = paletteRgb(presenter_.border());
     for (int y = 0; y < windowHeight_; ++y) {
         std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, windowWidth_, border);
     }
-    scalePixels(map_, image_, map_.area, target.pixels, target.pitch);
+    scalePixels(map_, presenter_.image(), map_.area, target.pixels, target.pitch);
     std::vector<SDL_Rect> rects{SDL_Rect{0, 0, windowWidth_, windowHeight_}};
     present(rects);
 }
