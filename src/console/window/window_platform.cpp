@@ -30,9 +30,6 @@ constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
-// The blink turns' pixels are kept up to this many (4 MiB): all of them in
-// a window of full HD, none on a 4K screen.
-constexpr std::size_t KEPT_PIXELS = 1 << 20;
 constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The opening size: the framed image, shrunk in its shape to 90 % of a
@@ -82,12 +79,6 @@ auto withoutErrorOutput(Step step) {
 
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
-bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SDL_Rect& p, const SDL_Rect& q) {
-        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
-    });
-}
-
 }  // namespace
 
 // The plain framebuffer, not one behind a renderer: under X it sends only
@@ -118,12 +109,14 @@ WindowPlatform::WindowPlatform(WindowSettings settings)
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
     xConnection_ = watchX11Connection(window_);
+    turns_.emplace(window_);
     signals_.emplace(ENDING_SIGNALS);
 }
 
 // A window another program destroyed is left as it is: SDL would wait
 // for the server's word that it is hidden, which never comes.
 WindowPlatform::~WindowPlatform() {
+    turns_.reset();
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -227,8 +220,8 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             throw ProgramEnd{EXIT_WINDOW_CLOSED};
         }
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_.showing()) {
-            SDL_UpdateWindowSurface(window_);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            exposed_ = true;
         }
         break;
     case SDL_KEYDOWN:
@@ -300,7 +293,7 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
 // Presents the window pixels that the changed cells reach, one rectangle
 // for each run of changed cells in a row.
 void WindowPlatform::draw(const View& view) {
-    const bool resized = fitWindow();
+    const bool resized = fitWindow() || std::exchange(exposed_, false);
     const VgaFrame frame = presenter_.frame(view, now(), resized);
     if (frame.whole) {
         paintAll();
@@ -308,55 +301,30 @@ void WindowPlatform::draw(const View& view) {
     }
     std::vector<SDL_Rect> rects;
     for (const PixelRect& run : frame.runs) {
-        rects.push_back(sdlRect(windowRect(map_, run)));
+        const SDL_Rect rect = sdlRect(windowRect(map_, run));
+        if (rect.w > 0 && rect.h > 0) rects.push_back(rect);
     }
-    paintTurn(rects, frame);
-    present(rects);
+    if (!rects.empty()) paintTurn(rects, frame);
 }
 
 // While only the blink phases change, the window takes turns between a few
-// pictures: the pixels of a turn's rectangles are kept once scaled and
-// copied back, as long as all kept take at most KEPT_PIXELS; beyond, they
-// are scaled anew, so that memory does not grow with the screen.
+// pictures: the X server keeps each turn's once it is drawn and shows it
+// again at the next such turn, so that the program neither scales nor
+// sends those pixels again. The window's surface then lags behind what is
+// shown in those rectangles until they are drawn again, or all is painted
+// when the window's pixels are lost.
 void WindowPlatform::paintTurn(const std::vector<SDL_Rect>& rects, const VgaFrame& frame) {
+    if (frame.turn && frame.turnShown && turns_->show(*frame.turn, rects)) return;
     const Canvas target = canvas();
-    std::optional<KeptTurn>* kept = frame.turn ? &kept_[static_cast<std::size_t>(*frame.turn)] : nullptr;
-    if (kept && frame.turnShown && *kept && sameRects((*kept)->rects, rects)) {
-        copyRects(rects, (*kept)->pixels.data(), target, true);
-        return;
-    }
-    std::size_t size = 0;
     for (const SDL_Rect& r : rects) {
         scalePixels(map_, presenter_.image(), {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
-        size += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
     }
-    if (!kept) return;
-    kept->reset();
-    std::size_t keptSize = size;
-    for (const std::optional<KeptTurn>& other : kept_) keptSize += other ? other->pixels.size() : 0;
-    if (keptSize <= KEPT_PIXELS) {
-        *kept = KeptTurn{rects, std::vector<std::uint32_t>(size)};
-        copyRects(rects, (*kept)->pixels.data(), target, false);
-    }
-}
-
-// Copies the rectangles' pixels from `kept` to the canvas, or the other way.
-void WindowPlatform::copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
-                               bool toCanvas) {
-    for (const SDL_Rect& r : rects) {
-        for (int y = r.y; y < r.y + r.h; ++y, kept += r.w) {
-            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
-            if (toCanvas) {
-                std::copy_n(kept, r.w, shown);
-            } else {
-                std::copy_n(shown, r.w, kept);
-            }
-        }
-    }
+    present(rects);
+    if (frame.turn) turns_->keep(*frame.turn, rects, target.pixels, windowWidth_, windowHeight_, target.pitch);
 }
 
 void WindowPlatform::paintAll() {
-    kept_ = {};
+    turns_->forgetAll();
     const Canvas target = canvas();
     const std::uint32_t border = paletteRgb(presenter_.border());
     for (int y = 0; y < windowHeight_; ++y) {
@@ -369,10 +337,7 @@ void WindowPlatform::paintAll() {
 
 // Converts the rectangles into the surface's pixel format when they were
 // composed apart, and sends them to the display.
-void WindowPlatform::present(std::vector<SDL_Rect>& rects) {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
-                rects.end());
-    if (rects.empty()) return;
+void WindowPlatform::present(const std::vector<SDL_Rect>& rects) {
     if (!direct_) {
         for (const SDL_Rect& r : rects) {
             const std::uint32_t* source = frame_.data() + r.y * windowWidth_ + r.x;

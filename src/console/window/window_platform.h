@@ -17,6 +17,7 @@
 #include "console/vga/vga_font.h"
 #include "console/vga/vga_presenter.h"
 #include "pc_speaker.h"
+#include "x11_pictures.h"
 
 namespace lexumo {
 
@@ -68,9 +69,7 @@ private:
     Canvas canvas();
     void paintAll();
     void paintTurn(const std::vector<SDL_Rect>& rects, const VgaFrame& frame);
-    static void copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
-                          bool toCanvas);
-    void present(std::vector<SDL_Rect>& rects);
+    void present(const std::vector<SDL_Rect>& rects);
     std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline);
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
     void openSound();
@@ -88,13 +87,9 @@ private:
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
-    // A blink turn's picture: the rectangles it repaints and their pixels,
-    // row by row.
-    struct KeptTurn {
-        std::vector<SDL_Rect> rects;
-        std::vector<std::uint32_t> pixels;
-    };
-    std::array<std::optional<KeptTurn>, VgaFrame::TURNS> kept_;
+    // The blink turns' pictures, kept by the X server.
+    std::optional<X11Pictures> turns_;
+    bool exposed_ = false;  // the window's pixels were lost: all is painted
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;
