@@ -8,7 +8,7 @@
 #include "console/platform.h"
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
-#include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/ticker.h"
 
 namespace lexumo {
@@ -128,14 +128,12 @@ TEST_F(TickerMarks, RunningMarkStaysUntilTheNextStart) {
     EXPECT_TRUE(ticker.takeDue());
 }
 
-class ConsoleTicker : public ::testing::Test {
+class ConsoleTicker : public testing::OnHeadlessConsole {
 protected:
     // A wait loop that spins fails at once instead of running on at the
     // same fake moment.
     ConsoleTicker() { platform.limitWaits(1000); }
 
-    testing::RecordingPlatform platform;
-    Console console{platform};
     std::vector<Duration> deliveries;
 
     Duration tickAt(long long count) const { return systemTickMoment(START, count) - START; }
@@ -214,12 +212,11 @@ TEST_F(ConsoleTicker, RestartFromTheHandlerTakesTheNewHandler) {
 
 TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
     for (int outside : {0, 86401}) {
-        HeadlessPlatform fresh;
-        Console freshConsole(fresh);
-        fresh.typeAt(seconds(1), "k");
-        EXPECT_EQ(testing::endStatus([&] { freshConsole.startTicker(outside, [] {}); }), EXIT_FATAL)
+        testing::Rig fresh;
+        fresh.platform.typeAt(seconds(1), "k");
+        EXPECT_EQ(testing::endStatus([&] { fresh.console.startTicker(outside, [] {}); }), EXIT_FATAL)
             << outside << " was accepted";
-        EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
+        EXPECT_EQ(fresh.row(2).substr(0, 21), "Illegal function call");
     }
 }
 

@@ -30,9 +30,10 @@ EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind), { LexumoPage.line(kind); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
-// Suspends the module until the page has stored the bytes; 0 when it has.
-EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
-    return Asyncify.handleSleep(function(wakeUp) {
+// Suspends the module until the page has stored the bytes, or kept them
+// itself where its storage refuses them.
+EM_JS(void, page_store, (const char* name, const char* bytes, int length), {
+    Asyncify.handleSleep(function(wakeUp) {
         LexumoPage.store(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), wakeUp);
     });
 });
@@ -101,9 +102,8 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
 void WebPlatform::bell() { page_bell(); }
 
 FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {
-    if (page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) return {};
-    return {FileFault::diskFull, "the page's storage refused it (full, or none in this window)",
-            CodeLocation::current()};
+    page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return {};
 }
 
 // Paints the runs of changed cells, or all of it when the canvas, the

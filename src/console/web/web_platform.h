@@ -35,8 +35,8 @@ public:
     void show(const View& view) override;
     void bell() override;
     // In the page's own storage, all or nothing; the bytes are offered for
-    // download first. Refused (full, or no storage in a private window),
-    // it is the disk that is full.
+    // download first. Where the storage refuses them (full, or none in a
+    // private window) the page keeps them and the game goes on.
     FileOutcome replaceFile(const std::string& name, std::string_view bytes) override;
 
     // A key from the page, as its name; false when it means nothing here.
