@@ -102,17 +102,26 @@ void TmuxSession::resize(int columns, int rows) {
     rows_ = rows;
 }
 
+void TmuxSession::recordOutput(const std::filesystem::path& file) const {
+    run({"pipe-pane", "-O", "cat > '" + file.string() + "'"});
+}
+
+void TmuxSession::paste(const std::string& text) const {
+    run({"set-buffer", "--", text});
+    run({"paste-buffer", "-d"});
+}
+
 bool TmuxSession::waitForText(const std::string& text, Milliseconds limit, Milliseconds interval) const {
     return waitUntil([&] { return capture().find(text) != std::string::npos; }, limit, interval);
 }
 
 std::string TmuxSession::otherProblem(const Picture& picture, const SeenScreen& frame) const {
     const std::optional<std::pair<int, int>> shown = cursor();
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
+    const std::optional<TermArea> area = areaOf(picture, frame.rows, frame.columns);
     std::optional<std::pair<int, int>> wanted;
-    if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
-                           layout.left + (picture.cursor->column - 1) * layout.scale};
+    if (picture.cursor && area) {
+        wanted = std::pair{area->top + picture.cursor->row - area->firstRow,
+                           area->left + (picture.cursor->column - 1) * (area->columns / picture.width)};
     }
     if (shown == wanted) return "";
     auto text = [](const std::optional<std::pair<int, int>>& at) {

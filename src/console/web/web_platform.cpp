@@ -99,7 +99,9 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
     }
 }
 
-void WebPlatform::bell() { page_bell(); }
+void WebPlatform::bell() {
+    if (bells_.handOver(now())) page_bell();
+}
 
 FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {
     page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));

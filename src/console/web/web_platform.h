@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/bell_queue.h"
 #include "console/platform.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
@@ -15,6 +17,9 @@
 #include "web_keys.h"
 
 namespace lexumo {
+
+// The page sounds the bells handed to it this far apart (page.js).
+constexpr Duration PAGE_BELL_SPACING = std::chrono::milliseconds(500);
 
 // The console in a browser page: the VGA text mode's picture drawn on the
 // page's canvas at its device pixels, keys from the page, the bell through
@@ -50,6 +55,7 @@ private:
     bool fitCanvas();
 
     VgaPresenter presenter_;
+    BellQueue bells_{PAGE_BELL_SPACING};
     LineKind shownLine_ = LineKind::none;
     bool awake_ = false;  // the page is asked to keep the screen on
     int canvasWidth_ = 0;

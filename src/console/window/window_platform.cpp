@@ -30,7 +30,6 @@ constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
-constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The opening size: the framed image, shrunk in its shape to 90 % of a
 // smaller screen.
@@ -351,6 +350,7 @@ void WindowPlatform::present(const std::vector<SDL_Rect>& rects) {
 }
 
 void WindowPlatform::bell() {
+    if (!bells_.handOver(now())) return;
     speaker_.ring();
     bellsEnd_ = std::max(now(), bellsEnd_) + BELL_LENGTH;
     openSound();
