@@ -336,6 +336,8 @@ var LexumoPage = (() => {
       offerDownload(copy);
       storeFile(name, copy).then(() => resume(0), () => resume(1));
     },
+    // What the screen means, as the module's JSON text, each time it changes.
+    describe(jsonText) {},
     ended(code) {
       releaseWakeLock();
       entry.blur();
