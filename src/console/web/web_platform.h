@@ -48,6 +48,7 @@ public:
     bool takeKey(std::string_view name, WebModifiers modifiers);
 
 private:
+    void describe(const View& view);
     void draw(const View& view);
     void paintAll();
     void paintTurn(const VgaFrame& frame);
@@ -66,6 +67,7 @@ private:
     std::vector<ScaleMap> bands_;
     std::vector<std::uint32_t> bandPixels_;
     std::deque<std::string> arrived_;
+    std::optional<ScreenDescription> described_;  // as the page was last told
 };
 
 }  // namespace lexumo
