@@ -15,10 +15,12 @@ void Console::startTicker(int seconds, std::function<void()> handler) {
     const std::optional<int> period = tickerPeriod(seconds);
     if (!period) reportFatalError("Illegal function call");
     ticker_.start(platform_.now(), *period, std::move(handler));
+    redescribe();
 }
 
 void Console::stopTicker() {
     ticker_.stop();
+    redescribe();
 }
 
 // The handler is copied first: it may restart the ticker with another one.
@@ -27,7 +29,7 @@ void Console::checkEvents() {
     if (!ticker_.takeDue()) return;
     const std::function<void()> handler = ticker_.handler();
     handler();
-    ticker_.handlerReturned();
+    ticker_.handlerReturned(platform_.now());
 }
 
 }  // namespace lexumo

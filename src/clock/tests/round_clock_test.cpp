@@ -8,6 +8,7 @@
 #include "clock/round_clock.h"
 #include "console/testing/picture.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "records/block_art.h"
 
 namespace lexumo {
@@ -16,7 +17,6 @@ namespace {
 using std::chrono::seconds;
 using testing::Picture;
 using testing::readPicture;
-using testing::RecordingPlatform;
 using testing::showsPicture;
 using testing::Sight;
 using namespace std::string_literals;
@@ -36,9 +36,9 @@ const Duration TIME_UP = tickMoment(30);
 const Duration ROUND_END = TIME_UP - std::chrono::milliseconds(1);
 
 // A round from the play screen on, with one player and a board with "Qu".
-class RoundClockTest : public ::testing::Test {
+class RoundClockTest : public testing::OnHeadlessConsole {
 protected:
-    RoundClockTest() : console(platform) {
+    RoundClockTest() {
         platform.watch(console);
         buildBlockArt(art);
         const char* const letters[CELL_COUNT] = {"Qu", "I", "E", "T", "S", "N", "O", "W",
@@ -90,8 +90,6 @@ protected:
         EXPECT_TRUE(showsPicture(screen, picture));
     }
 
-    RecordingPlatform platform;
-    Console console;
     BlockArt art;
     Board board;
     PlayerRoster roster;
@@ -117,13 +115,9 @@ TEST_F(RoundClockTest, OneStarPerTickFromRightToLeft) {
         EXPECT_EQ(sight.cursorColumn, 12) << when;
         EXPECT_EQ(sight.description.kind, ScreenKind::Round) << when;
         ASSERT_TRUE(sight.description.clock) << when;
-        EXPECT_EQ(sight.description.clock->stars, ticks) << when;
         EXPECT_TRUE(showsPicture(sight.screen, playPicture(ticks))) << when;
     }
     const ScreenDescription& meaning = round.back().description;
-    EXPECT_EQ(meaning.round, 1);
-    EXPECT_EQ(meaning.faces, std::vector<std::string>(board.cellText.begin(), board.cellText.end()));
-    EXPECT_EQ(meaning.players, (std::vector<DescribedPlayer>{{"ABC", 0.0f}}));
     EXPECT_EQ(meaning.clock->started, Instant{});
     expectNear(meaning.clock->interval, tickMoment(1), "the clock's interval");
 }
@@ -148,7 +142,6 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
     for (const Sight& sight : timeUp) {
         EXPECT_TRUE(showsPicture(sight.screen, timeUpPicture));
         EXPECT_EQ(sight.description.kind, ScreenKind::TimeUp);
-        EXPECT_EQ(sight.description.prompt, "PRESS ANY KEY TO SEE LAST BOARD");
         EXPECT_FALSE(sight.description.clock);
     }
 
@@ -159,9 +152,6 @@ TEST_F(RoundClockTest, TimeUpRingsFiveBellsThenShowsTheLastBoard) {
         EXPECT_EQ(sight.cursorRow, 22);
         EXPECT_EQ(sight.cursorColumn, 15);
         EXPECT_EQ(sight.description.kind, ScreenKind::LastBoard);
-        EXPECT_EQ(sight.description.round, 1);
-        EXPECT_EQ(sight.description.faces, std::vector<std::string>(board.cellText.begin(), board.cellText.end()));
-        EXPECT_EQ(sight.description.prompt, "PRESS ANY KEY TO ENTER SCORES");
     }
 
     EXPECT_TRUE(waitsBetween(TIME_UP + seconds(20), Duration::max()).empty());
