@@ -265,8 +265,8 @@ var LexumoPage = (() => {
     restore(phase) {
       context.drawImage(kept[phase], 0, 0);
     },
-    // The line being entered, and where its cell ends in canvas pixels.
-    line(kind, cursorBottom) {
+    // The kind of line being entered.
+    line(kind) {
       if (kind === lineKind) return;
       lineKind = kind;
       clearTimeout(blurTimer);
@@ -316,6 +316,8 @@ var LexumoPage = (() => {
       offerDownload(copy);
       LexumoStorage.write(name, copy).then(() => { if (!stopped) resume(); });
     },
+    // What the screen means, as the module's JSON text, each time it changes.
+    describe(jsonText) {},
     ended(code) {
       LexumoTabs.release();
       releaseWakeLock();
