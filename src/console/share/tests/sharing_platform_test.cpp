@@ -6,6 +6,7 @@
 #include "console/share/share_server.h"
 #include "console/share/sharing_platform.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/testing/screen_text.h"
 #include "loopback_client.h"
 #include "stream_reader.h"
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 class SharingPlatformTest : public ::testing::Test {
 protected:
     SharingPlatformTest()
-        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), sharing(shown, server), console(sharing) {}
+        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), rig(shown, server) {}
 
     void SetUp() override {
         const std::string url = server.url();
@@ -31,8 +32,9 @@ protected:
 
     testing::RecordingPlatform shown;
     ShareServer server;
-    SharingPlatform sharing;
-    Console console;
+    testing::RigOn<SharingPlatform> rig;
+    SharingPlatform& sharing = rig.platform;
+    Console& console = rig.console;
     std::unique_ptr<testing::LoopbackClient> viewer;
     testing::StreamReader follower;
 };
