@@ -379,7 +379,7 @@ void ShareServer::State::answer(int fd, Connection& connection, const RequestVer
                     stream.viewer->aliveAt = now;
                 }
             }
-            connection.out = answerOf(204, "text/plain; charset=utf-8", "", true, date);
+            connection.out = answerOf(204, "", "", true, date);
             break;
         }
     }
