@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "share_page.h"
 #include "share_token.h"
 
 namespace lexumo {
@@ -17,20 +18,20 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 constexpr std::string_view ROUTE_PREFIX = "/S/";
 
-constexpr std::array<std::pair<std::string_view, ShareRoute>, 4> ROUTES{{
-    {"", ShareRoute::Page},
-    {"/app.js", ShareRoute::Script},
-    {"/app.css", ShareRoute::Style},
-    {"/events", ShareRoute::Events},
-}};
-
-std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
-    const bool tokenMatches = namesToken(path, token);
-    const std::string_view rest = path.substr(std::min(path.size(), ROUTE_PREFIX.size() + token.size()));
-    for (const auto& [suffix, found] : ROUTES) {
-        if (rest == suffix && tokenMatches) {
-            return found;
-        }
+// The route of `path` and, for a file, its name.
+std::optional<std::pair<ShareRoute, std::string_view>> route(std::string_view path, std::string_view token) {
+    if (!namesToken(path, token)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = path.substr(ROUTE_PREFIX.size() + token.size());
+    if (rest.empty()) {
+        return std::pair{ShareRoute::Page, std::string_view()};
+    }
+    if (rest == "/events") {
+        return std::pair{ShareRoute::Events, std::string_view()};
+    }
+    if (rest.starts_with('/') && isSharePageFile(rest.substr(1))) {
+        return std::pair{ShareRoute::File, rest.substr(1)};
     }
     return std::nullopt;
 }
@@ -164,8 +165,8 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
     if (request.origin && !sameLetters(*request.origin, "http://" + endpoint.authority)) {
         return {403, std::nullopt};
     }
-    if (const std::optional<ShareRoute> found = route(request.path, endpoint.token)) {
-        return {200, found};
+    if (const auto found = route(request.path, endpoint.token)) {
+        return {200, found->first, found->second};
     }
     return {404, std::nullopt};
 }

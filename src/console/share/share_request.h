@@ -7,8 +7,8 @@
 
 namespace lexumo {
 
-// What a viewer may ask for: the page, its script and style, the stream.
-enum class ShareRoute { Page, Script, Style, Events };
+// What a viewer may ask for: the page, one of its files, the stream.
+enum class ShareRoute { Page, File, Events };
 
 // The parts of a request that decide its answer.
 struct ShareRequest {
@@ -54,6 +54,7 @@ HeadVerdict judgeHead(std::string_view bytes);
 struct ShareVerdict {
     int status;
     std::optional<ShareRoute> route;
+    std::string_view file = {};  // for File: its name (share_page.h)
     bool operator==(const ShareVerdict&) const = default;
 };
 
@@ -64,8 +65,8 @@ bool namesToken(std::string_view path, std::string_view token);
 // Decides a request: 431 for oversized headers, 400 for two Host headers
 // (which of them a proxy would heed is unknown), 421 when the Host is not
 // the endpoint (DNS rebinding), 405 for anything but GET, 413 for a body,
-// 403 for a foreign Origin, 404 for any path but the four routes under
-// the token (a wrong token is just an unknown path).
+// 403 for a foreign Origin, 404 for any path but the page, its files and
+// the stream under the token (a wrong token is just an unknown path).
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint);
 
 }  // namespace lexumo

@@ -141,14 +141,12 @@ struct ShareServer::State {
     ShareLimits limits;
     ShareEndpoint endpoint;
     std::string page;
-    std::string script;
-    std::string style;
+    std::vector<SharePageFile> files;
     std::string tableFull;
     std::map<int, std::string> refusals;  // status -> body
     std::map<int, MHD_Response*> responses;
     MHD_Response* pageResponse = nullptr;
-    MHD_Response* scriptResponse = nullptr;
-    MHD_Response* styleResponse = nullptr;
+    std::map<std::string, MHD_Response*, std::less<>> fileResponses;  // by name
     MHD_Response* tableFullResponse = nullptr;
     MHD_Daemon* daemon = nullptr;
     std::unique_ptr<ShareDoor> door;
@@ -270,10 +268,13 @@ ShareServer::State::~State() {
     if (wakeFd >= 0) {
         close(wakeFd);
     }
-    for (MHD_Response* response : {pageResponse, scriptResponse, styleResponse, tableFullResponse}) {
+    for (MHD_Response* response : {pageResponse, tableFullResponse}) {
         if (response) {
             MHD_destroy_response(response);
         }
+    }
+    for (auto& [name, response] : fileResponses) {
+        MHD_destroy_response(response);
     }
     for (auto& [status, response] : responses) {
         MHD_destroy_response(response);
@@ -283,12 +284,12 @@ ShareServer::State::~State() {
 // Everything the server answers with, made before it listens.
 void ShareServer::State::prepare(const ShareLook& look) {
     page = sharePage(endpoint.token);
-    script = shareScript(look);
-    style = shareStyle();
-    tableFull = tableFullPage();
+    files = sharePageFiles(look);
+    tableFull = tableFullPage(endpoint.token);
     pageResponse = fixedResponse(page, "text/html; charset=utf-8");
-    scriptResponse = fixedResponse(script, "text/javascript; charset=utf-8");
-    styleResponse = fixedResponse(style, "text/css; charset=utf-8");
+    for (const SharePageFile& file : files) {
+        fileResponses[file.name] = fixedResponse(file.body, std::string(file.contentType).c_str());
+    }
     tableFullResponse = fixedResponse(tableFull, "text/html; charset=utf-8");
     for (const int status : {400, 403, 404, 405, 413, 421, 431}) {
         refusals[status] = std::string(reasonOf(status)) + "\n";
@@ -353,10 +354,8 @@ MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* ur
         lock.unlock();
         return MHD_queue_response(connection, full ? 503 : 200, full ? tableFullResponse : pageResponse);
     }
-    case ShareRoute::Script:
-        return MHD_queue_response(connection, 200, scriptResponse);
-    case ShareRoute::Style:
-        return MHD_queue_response(connection, 200, styleResponse);
+    case ShareRoute::File:
+        return MHD_queue_response(connection, 200, fileResponses.find(verdict.file)->second);
     case ShareRoute::Events:
         return openStream(connection, address, request);
     }

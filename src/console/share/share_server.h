@@ -19,7 +19,9 @@ struct ShareLimits {
     int viewers = 16;
     int viewersPerAddress = 4;
     int connections = 128;        // waiting for their request at once; the oldest stranger makes way for a new one
-    int strangersPerAddress = 4;  // strangers waiting from one address; the oldest makes way for its next
+    // Strangers waiting from one address; the oldest makes way for its next.
+    // Above the six connections a browser opens at once to load a page.
+    int strangersPerAddress = 8;
     Duration requestTime = std::chrono::seconds(2);   // for a stranger to send its whole request
     Duration headerTime = std::chrono::seconds(10);   // for the rest of a request naming the token
     Duration stallTime = std::chrono::seconds(10);    // a viewer whose queued bytes do not shrink for this long is closed

@@ -30,6 +30,7 @@ EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
+EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
 // Suspends the module until the page has stored the bytes; 0 when it has.
 EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -69,6 +70,7 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 WebPlatform::WebPlatform(VgaFont font) : font_(std::move(font)) {
     active = this;
     start_ = now();
+    steady_ = page_steady() != 0;
 }
 
 WebPlatform::~WebPlatform() { active = nullptr; }
@@ -104,6 +106,7 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
 // The first moment something is due besides input: the deadline, or the
 // next blink phase while anything blinks.
 std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
+    if (steady_) return deadline;
     const Duration since = Clock::now() - start_;
     if (view.cursorVisible) return earlier(deadline, start_ + nextBlinkChange(since, CURSOR_FRAMES));
     if (hasBlinkingCell(view.screen)) return earlier(deadline, start_ + nextBlinkChange(since));
@@ -127,7 +130,7 @@ void WebPlatform::draw(const View& view) {
         awake_ = !awake_;
         page_awake(awake_ ? 1 : 0);
     }
-    const BlinkPhases phases = blinkPhasesAt(now() - start_);
+    const BlinkPhases phases = steady_ ? BlinkPhases{} : blinkPhasesAt(now() - start_);
     const int width = view.screen.width;
     const int canvasWidth = page_canvas_width();
     const int canvasHeight = page_canvas_height();

@@ -51,6 +51,7 @@ private:
 
     VgaFont font_;
     Instant start_;
+    bool steady_ = false;  // the page asks for no motion: nothing blinks, all shows lit
     TextImage image_;
     CellLooks looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted

@@ -106,8 +106,9 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
     const Case cases[] = {
         {"the page", request("GET", path), 200},
         {"the page from the QR code's capitals", request("GET", upper), 200},
-        {"the script", request("GET", path + "/app.js"), 200},
-        {"the style", request("GET", path + "/app.css"), 200},
+        {"the script", request("GET", path + "/share.mjs"), 200},
+        {"the font", request("GET", path + "/font.bin"), 200},
+        {"the style", request("GET", path + "/toolkit.css"), 200},
         {"wrong Host", "GET " + path + " HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port) + "\r\n\r\n", 421},
         {"foreign Origin", request("GET", path + "/events", "Origin: http://attacker.example\r\n"), 403},
         {"wrong token", request("GET", path.substr(0, path.size() - 1) + (path.back() == 'a' ? "b" : "a")), 404},
@@ -131,7 +132,7 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
         const std::string response = exchange(c.bytes);
         EXPECT_EQ(statusOf(response), c.status) << c.what << "\n" << response.substr(0, 300);
         for (const char* header :
-             {"Content-Type: text/", "Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
+             {"Content-Type: ", "Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
               "X-Content-Type-Options: nosniff", "Cache-Control: no-store"}) {
             EXPECT_NE(response.find(header), std::string::npos) << c.what << ": " << header;
         }
@@ -154,7 +155,7 @@ TEST_F(ShareServerTest, TheSeventeenthViewerFindsTheTableFull) {
     ASSERT_TRUE(waitForViewers(16, 2s));
     const std::string page = exchange(request("GET", path), 10);
     EXPECT_EQ(statusOf(page), 503);
-    EXPECT_NE(page.find("table full"), std::string::npos);
+    EXPECT_NE(page.find("The table is full"), std::string::npos);
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 10)), 503);
     viewers.pop_back();
     ASSERT_TRUE(waitForViewers(15, 2s));
@@ -171,7 +172,7 @@ TEST_F(ShareServerTest, OneAddressGetsFourViewers) {
     // A fifth phone there is told so by its page, not left reconnecting.
     const std::string page = exchange(request("GET", path), 3);
     EXPECT_EQ(statusOf(page), 503);
-    EXPECT_NE(page.find("table full"), std::string::npos);
+    EXPECT_NE(page.find("The table is full"), std::string::npos);
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 4)), 200);
 }
 
