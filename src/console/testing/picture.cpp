@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo::testing {
 namespace {
@@ -54,11 +55,21 @@ std::string describe(const Cell& cell) {
            colourName(cell.bg) + (cell.blink ? ", blinking" : "");
 }
 
-// What fills the right half of a doubled cell.
-std::string rightHalf(const std::string& glyph) {
-    if (glyph == "░" || glyph == "▒" || glyph == "▓" || glyph == "█") return glyph;
-    if (glyph == "═" || glyph == "╔" || glyph == "╚") return "═";
-    return " ";
+// The code page 437 character of a UTF-8 glyph; "?" for one it lacks.
+unsigned char cp437Of(const std::string& glyph) {
+    const auto lead = static_cast<unsigned char>(glyph[0]);
+    const std::size_t length = glyphLength(lead);
+    char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length && i < glyph.size(); ++i) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3f);
+    }
+    return unicodeToCp437(codePoint).value_or('?');
+}
+
+// What fills the right half of a doubled cell, as the terminal front end
+// draws it.
+std::string rightHalfOf(const std::string& glyph) {
+    return cp437ToUtf8(std::string(1, static_cast<char>(rightHalf(cp437Of(glyph)))));
 }
 
 std::string describe(const SeenCell& cell) {
@@ -89,19 +100,20 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
     Comparison result;
     result.on.assign(picture.cells.size(), false);
     result.off.assign(picture.cells.size(), false);
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
-    if (!layout.fits) {
+    const std::optional<TermArea> area = areaOf(picture, frame.rows, frame.columns);
+    if (!area) {
         result.differences.push_back("the screen does not fit the terminal");
         return result;
     }
+    const int scale = area->columns / picture.width;
     const Shown margin{" ", 7, picture.border, false};
     for (int row = 0; row < frame.rows; ++row) {
         std::string wrong;
         for (int column = 0; column < frame.columns; ++column) {
             const SeenCell& seen = frame.at(row, column);
-            const int consoleRow = row - layout.top + layout.firstRow;
-            const int offset = column - layout.left;
-            const int consoleColumn = offset / layout.scale + 1;
+            const int consoleRow = row - area->top + area->firstRow;
+            const int offset = column - area->left;
+            const int consoleColumn = offset / scale + 1;
             const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
             if (!inside) {
                 if (!sameCell(seen, margin) && wrong.empty()) {
@@ -112,9 +124,9 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
             const std::size_t index = static_cast<std::size_t>((consoleRow - 1) * picture.width + consoleColumn - 1);
             const Shown& wanted = picture.cells[index];
-            const bool rightHalfCell = offset % layout.scale == 1;
+            const bool rightHalfCell = offset % scale == 1;
             Shown lit = wanted;
-            if (rightHalfCell) lit.glyph = rightHalf(wanted.glyph);
+            if (rightHalfCell) lit.glyph = rightHalfOf(wanted.glyph);
             const Shown dark{" ", wanted.fg, wanted.bg, true};
             bool matches = sameCell(seen, lit);
             // A cell the terminal blinks by its own attribute shows both
@@ -130,7 +142,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
         }
         if (!wrong.empty()) {
-            const int consoleRow = row - layout.top + layout.firstRow;
+            const int consoleRow = row - area->top + area->firstRow;
             std::string wantedText;
             if (consoleRow >= 1 && consoleRow <= 25) {
                 for (int column = 1; column <= picture.width; ++column) wantedText += picture.at(consoleRow, column).glyph;
@@ -243,7 +255,7 @@ Picture clearedPicture(int width, int foreground, int background) {
                 for (int c = 1; c <= picture.width; ++c) wantedRow += picture.at(row, c).glyph;
                 return ::testing::AssertionFailure()
                        << "row " << row << ", column " << column << ": want " << describe(wanted) << ", see "
-                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowPicture(screen, row)
+                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowText(screen, row)
                        << "|";
             }
         }
@@ -261,34 +273,29 @@ std::string repeated(std::string_view piece, int count) {
     return text;
 }
 
-Layout layoutOf(int width, int rows, int columns, int firstRow) {
-    const int scale = width == 40 && rows >= 24 && columns >= 80 ? 2 : 1;
-    return {width, scale, std::max(0, (rows - 25) / 2), (columns - width * scale) / 2, firstRow,
-            rows >= 24 && columns >= width * scale && firstRow != 0};
+Screen screenOf(const Picture& picture) {
+    Screen screen;
+    screen.width = picture.width;
+    screen.border = picture.border;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= picture.width; ++column) {
+            const Shown& shown = picture.at(row, column);
+            screen.at(row, column) = Cell{cp437Of(shown.glyph), static_cast<std::uint8_t>(shown.fg),
+                                          static_cast<std::uint8_t>(shown.bg), shown.blink};
+        }
+    }
+    return screen;
 }
 
-Layout layoutOf(const Picture& picture, int rows, int columns) {
-    const auto showsNothing = [&](int row) {
-        if (picture.cursor && picture.cursor->row == row) return false;
-        for (int column = 1; column <= picture.width; ++column) {
-            const Shown& cell = picture.at(row, column);
-            if (cell.glyph != " " || cell.bg != picture.at(row, 1).bg) return false;
-        }
-        return true;
-    };
-    const int firstRow = rows != 24 || showsNothing(25) ? 1 : showsNothing(1) ? 2 : 0;
-    return layoutOf(picture.width, rows, columns, firstRow);
+std::optional<TermArea> areaOf(const Picture& picture, int rows, int columns) {
+    const Screen screen = screenOf(picture);
+    const Position cursor = picture.cursor.value_or(Position{1, 1});
+    return imageArea(View{screen, cursor.row, cursor.column, picture.cursor.has_value()}, rows, columns);
 }
 
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column) {
-    const Layout layout = layoutOf(width, frame.rows, frame.columns);
-    return frame.at(layout.top + row - 1, layout.left + (column - 1) * layout.scale);
-}
-
-std::string screenText(const SeenScreen& frame) {
-    std::string text;
-    for (int row = 0; row < frame.rows; ++row) text += "    |" + frame.text(row) + "|\n";
-    return text;
+    const TermArea area = areaOf(Picture(width, 0), frame.rows, frame.columns).value();
+    return frame.at(area.top + row - area.firstRow, area.left + (column - 1) * (area.columns / width));
 }
 
 std::string waitForPicture(const WatchedScreen& watched,

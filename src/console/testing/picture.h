@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/terminal_picture.h"
 #include "console/testing/capture.h"
 #include "console/testing/wait.h"
 #include "console/testing/watched_screen.h"
@@ -75,31 +76,17 @@ Picture readPicture(const std::string& name, const Legend& recoloured = {});
 
 std::string repeated(std::string_view piece, int count);
 
-// Where the console's screen stands on a terminal of `rows` x `columns`: a
-// 40-column screen takes two terminal columns per cell once the terminal
-// has 80 x 24, and the image is centred. On 24 rows the console row
-// `firstRow` (1 or 2) stands on the top row; 0 when neither outer row may
-// be left out.
-struct Layout {
-    int width;
-    int scale;
-    int top;
-    int left;
-    int firstRow;
-    bool fits;
-};
+// The console's screen that shows `picture`: its glyphs in code page 437.
+Screen screenOf(const Picture& picture);
 
-Layout layoutOf(int width, int rows, int columns, int firstRow = 1);
+// Where the terminal front end places `picture` on a terminal of `rows` x
+// `columns` (imageArea); none when it does not fit.
+std::optional<TermArea> areaOf(const Picture& picture, int rows, int columns);
 
-// The layout of `picture`: on 24 rows its row 25 is left out if it shows
-// nothing (blanks on one background, no cursor), else row 1 if that does.
-Layout layoutOf(const Picture& picture, int rows, int columns);
-
-// The console cell at (row, column), counted from 1, as `frame` shows it.
+// The console cell at (row, column), counted from 1, as `frame` shows a
+// screen `width` columns wide (placed as a blank screen is); the frame must
+// be large enough for it.
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column);
-
-// Every row of `frame` between bars, for a failure's message.
-std::string screenText(const SeenScreen& frame);
 
 // Waits until `watched` shows what `expected` makes of its frame (nothing:
 // not yet), cursor and border included, with every blinking text seen in

@@ -23,7 +23,9 @@ namespace lexumo::testing {
 // and, should the test process die first, when a guard process sees it go.
 class TmuxSession : public WatchedScreen {
 public:
-    TmuxSession(int columns, int rows, const std::vector<std::string>& command);
+    // `settings`: more lines of the server's configuration.
+    TmuxSession(int columns, int rows, const std::vector<std::string>& command,
+                const std::vector<std::string>& settings = {});
     ~TmuxSession() override;
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -53,6 +55,11 @@ public:
     // Types `text` as it is, each character a key.
     void type(const std::string& text) const;
     void resize(int columns, int rows);
+    // Pastes `text` into the pane as one burst of input.
+    void paste(const std::string& text) const;
+    // Copies every byte the program writes to the terminal from now on into
+    // `file`.
+    void recordOutput(const std::filesystem::path& file) const;
 
     // Waits until the pane shows `text` somewhere.
     bool waitForText(const std::string& text, Milliseconds limit = std::chrono::seconds(30),

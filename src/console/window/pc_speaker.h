@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +14,7 @@ constexpr int AUDIO_BUFFER_SAMPLES = 1024;
 constexpr int BELL_TONE_SAMPLES = AUDIO_RATE / 1000 * BELL_TONE_MS;
 constexpr int BELL_GAP_SAMPLES = AUDIO_RATE / 1000 * BELL_GAP_MS;
 constexpr int BELL_SAMPLES = BELL_TONE_SAMPLES + BELL_GAP_SAMPLES;
+constexpr std::chrono::microseconds BELL_LENGTH{1'000'000LL * BELL_SAMPLES / AUDIO_RATE};
 
 // The PC speaker's beep: a square wave softened as the speaker's cone
 // softens it (a high-pass near 120 Hz, a low-pass near 4.8 kHz). Bells rung

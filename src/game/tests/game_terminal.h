@@ -56,6 +56,7 @@ std::string missingTools();
 struct GameShell {
     std::vector<std::string> environment{"TERM=tmux-256color"};
     bool jobControl = false;
+    bool alternateScreen = true;  // false: the terminal ignores the switch to it
 };
 
 // The game in `directory` on a terminal of `columns` x `rows`, its clock

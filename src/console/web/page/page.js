@@ -1,6 +1,6 @@
 'use strict';
 // The page's side of the console: the canvas the module paints, the keys it
-// hands over, the bell, the wake lock, the standings in the page's storage,
+// hands over, the bell, the wake lock, the standings offered for download,
 // and the ending. The module calls LexumoPage; the page calls the module
 // only to hand over a key while the game waits.
 var LexumoPage = (() => {
@@ -9,7 +9,6 @@ var LexumoPage = (() => {
   const entry = document.getElementById('entry');
   const status = document.getElementById('status');
   const download = document.getElementById('download');
-  const STORE = 'files';
   const STANDINGS = 'LEXUMO91.DAT';
   const TAP_KEY = ' ';
   // The PC speaker's beep as the C++ defines it; the audio starts only
@@ -21,6 +20,7 @@ var LexumoPage = (() => {
   let wakeUp = null;       // resumes the module's wait
   let timer = 0;
   let started = false;     // the module runs
+  let stopped = false;     // another tab took the game
   let lineKind = 0;        // 0 none, 1 text, 2 number
   let blurTimer = 0;
   let audio = null;
@@ -160,45 +160,6 @@ var LexumoPage = (() => {
     if (wakeLock) wakeLock.release();
   }
 
-  // The standings in the page's own storage: one IndexedDB record, so a
-  // write gives either the old or the new bytes, never a mix.
-  function openStore() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open('lexumo91', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  async function storeFile(name, bytes) {
-    const db = await openStore();
-    try {
-      await new Promise((resolve, reject) => {
-        const transaction = db.transaction(STORE, 'readwrite', {durability: 'strict'});
-        transaction.objectStore(STORE).put(bytes, name);
-        transaction.oncomplete = resolve;
-        transaction.onerror = () => reject(transaction.error);
-        transaction.onabort = () => reject(transaction.error);
-      });
-    } finally {
-      db.close();
-    }
-  }
-
-  async function readFile(name) {
-    const db = await openStore();
-    try {
-      return await new Promise((resolve, reject) => {
-        const request = db.transaction(STORE).objectStore(STORE).get(name);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    } finally {
-      db.close();
-    }
-  }
-
   function offerDownload(bytes) {
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
@@ -240,7 +201,12 @@ var LexumoPage = (() => {
       }
     });
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-    readFile(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
+    LexumoStorage.read(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
+    LexumoTabs.claim(run, stop);
+  }
+
+  // The module, started once this tab may play.
+  function run() {
     // The font and the module load side by side; main waits for the font.
     const fontArrived = fetch('vga-font.psf').then((response) => {
       if (!response.ok) throw new Error('the font vga-font.psf: ' + response.status + ' ' + response.statusText);
@@ -262,6 +228,17 @@ var LexumoPage = (() => {
     script.src = 'lexumo91.js';
     script.onerror = () => fail('the script lexumo91.js did not load');
     document.body.appendChild(script);
+  }
+
+  // Another tab plays on: this one hands over nothing more and lets its
+  // module sleep for good.
+  function stop() {
+    stopped = true;
+    started = false;
+    clearTimeout(timer);
+    wakeUp = null;
+    releaseWakeLock();
+    entry.blur();
   }
 
   const page = {
@@ -298,6 +275,8 @@ var LexumoPage = (() => {
         blurTimer = setTimeout(() => { if (lineKind === 0) entry.blur(); }, 1000);
         return;
       }
+      // The first initials: the game is under way.
+      LexumoTabs.underway(true);
       entry.inputMode = kind === 2 ? 'decimal' : 'text';
       entry.focus({preventScroll: true});
     },
@@ -316,6 +295,7 @@ var LexumoPage = (() => {
       return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
     },
     sleep(ms, resume) {
+      if (stopped) return;
       wakeUp = resume;
       if (ms >= 0) timer = setTimeout(wake, ms);
     },
@@ -334,14 +314,15 @@ var LexumoPage = (() => {
       bellsEnd = at + (bellTone.BELL_TONE_MS + bellTone.BELL_GAP_MS) / 1000;
       quietAudio();
     },
-    // Offers the bytes for download first, then stores them; gives 0 when
-    // stored, 1 when the storage refused them (full, or none in this mode).
+    // Offers the bytes for download first, then stores them; the game goes
+    // on once they are stored or kept in the page alone.
     store(name, bytes, resume) {
       const copy = bytes.slice();
       offerDownload(copy);
-      storeFile(name, copy).then(() => resume(0), () => resume(1));
+      LexumoStorage.write(name, copy).then(() => { if (!stopped) resume(); });
     },
     ended(code) {
+      LexumoTabs.release();
       releaseWakeLock();
       entry.blur();
       document.getElementById('standings').textContent = standingsText(latest);
