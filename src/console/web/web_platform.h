@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/bell_queue.h"
+#include "console/bell_tone.h"
 #include "console/platform.h"
 #include "console/vga/image_scale.h"
-#include "console/bell_tone.h"
 #include "console/vga/text_image.h"
 #include "console/vga/vga_font.h"
 #include "web_keys.h"
