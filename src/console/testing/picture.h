@@ -17,14 +17,6 @@
 
 namespace lexumo::testing {
 
-// One console cell as the players should see it.
-struct Shown {
-    std::string glyph = " ";
-    int fg = 7;
-    int bg = 0;
-    bool blink = false;
-};
-
 // A console position, counted from 1.
 struct Position {
     int row;
@@ -32,21 +24,14 @@ struct Position {
     bool operator==(const Position&) const = default;
 };
 
-// A whole console screen as the players should see it, drawn with the
-// colour numbers the program passes (foreground 16-31 blinks, backgrounds
-// 8-15 show as 0-7), and the border around it.
-struct Picture {
-    int width;
-    int border = 0;
-    std::vector<Shown> cells;
+// A whole console screen as the players should see it: the console's own
+// cells and border, and where the cursor shows. Text is put in the colour
+// numbers the program passes (foreground 16-31 blinks, backgrounds 8-15
+// show as 0-7).
+struct Picture : Screen {
     std::optional<Position> cursor;  // shown only during line entry
 
     Picture(int screenWidth, int background);
-
-    Shown& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * width + column - 1)]; }
-    const Shown& at(int row, int column) const {
-        return cells[static_cast<std::size_t>((row - 1) * width + column - 1)];
-    }
 
     // Writes UTF-8 `text` from (row, column) on.
     Picture& put(int row, int column, std::string_view text, int foreground, int background);
@@ -64,7 +49,7 @@ Picture clearedPicture(int width, int foreground, int background);
 //     colours             then 25 rows of one legend letter a cell: |...|
 //     legend              then a line a letter: "b blue on black, blinking"
 // and # comments. Colours are named as colourName names them.
-using Legend = std::map<char, Shown>;  // the glyph of a Shown is not used
+using Legend = std::map<char, Cell>;  // the character of a Cell is not used
 
 // Reads picture `name`; a letter of `recoloured` takes its colours from
 // there instead (the caller's colours on a screen it cleared).
@@ -75,9 +60,6 @@ Picture readPicture(const std::string& name, const Legend& recoloured = {});
 ::testing::AssertionResult showsPicture(const Screen& screen, const Picture& picture);
 
 std::string repeated(std::string_view piece, int count);
-
-// The console's screen that shows `picture`: its glyphs in code page 437.
-Screen screenOf(const Picture& picture);
 
 // Where the terminal front end places `picture` on a terminal of `rows` x
 // `columns` (imageArea); none when it does not fit.

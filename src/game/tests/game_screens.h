@@ -48,7 +48,7 @@ inline void putRedo(Picture& p, int row, std::string_view prompt, int fg, int bg
 
 // Over the screen the caller cleared in `background`.
 inline Picture getReadyScreen(int background) {
-    Picture p = readPicture("screens/get_ready", {{'.', Shown{" ", 7, background % 8, false}}});
+    Picture p = readPicture("screens/get_ready", {{'.', Cell{' ', 7, static_cast<std::uint8_t>(background % 8), false}}});
     const std::pair<int, std::string_view> contacts[] = {
         {16, CONTACT_NAME_LINE}, {17, CONTACT_STREET_LINE}, {18, CONTACT_TOWN_LINE}, {20, CONTACT_MAIL_LINE}};
     for (const auto& [row, line] : contacts) p.put(row, 11, line, 14, 0);
@@ -117,8 +117,8 @@ inline BoardLetters readBoard(const SeenScreen& frame, int topRow) {
     for (int cell = 0; cell < 16; ++cell) {
         const int row = letterRow(topRow, cell);
         const int column = letterColumn(cell);
-        std::string face = consoleCell(frame, 40, row, column).glyph;
-        if (face == "Q" && consoleCell(frame, 40, row, column + 1).glyph == "u") face = "Qu";
+        std::string face = consoleCell(frame, NARROW_COLUMNS, row, column).glyph;
+        if (face == "Q" && consoleCell(frame, NARROW_COLUMNS, row, column + 1).glyph == "u") face = "Qu";
         letters[static_cast<std::size_t>(cell)] = face;
     }
     return letters;
@@ -154,7 +154,7 @@ inline Picture playScreen(const BoardLetters& letters, const std::vector<Standin
 // The stars the clock bar of `frame` holds.
 inline int starsIn(const SeenScreen& frame) {
     int stars = 0;
-    for (int column = 6; column <= 35; ++column) stars += consoleCell(frame, 40, 21, column).glyph == "*";
+    for (int column = 6; column <= 35; ++column) stars += consoleCell(frame, NARROW_COLUMNS, 21, column).glyph == "*";
     return stars;
 }
 

@@ -32,7 +32,6 @@ using testing::readPicture;
 using testing::repeated;
 using testing::ScratchDirectory;
 using testing::SeenScreen;
-using testing::Shown;
 using testing::waitForShellReport;
 using testing::waitUntil;
 using testing::waitForPicture;

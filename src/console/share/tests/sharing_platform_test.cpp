@@ -5,6 +5,7 @@
 #include "console/share/share_server.h"
 #include "console/share/sharing_platform.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/testing/screen_text.h"
 #include "loopback_client.h"
 #include "stream_reader.h"
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 class SharingPlatformTest : public ::testing::Test {
 protected:
     SharingPlatformTest()
-        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), sharing(shown, server), console(sharing) {}
+        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), rig(shown, server) {}
 
     void SetUp() override {
         const std::string url = server.url();
@@ -30,8 +31,9 @@ protected:
 
     testing::RecordingPlatform shown;
     ShareServer server;
-    SharingPlatform sharing;
-    Console console;
+    testing::RigOn<SharingPlatform> rig;
+    SharingPlatform& sharing = rig.platform;
+    Console& console = rig.console;
     std::unique_ptr<testing::LoopbackClient> viewer;
     testing::StreamReader follower;
 };
@@ -62,13 +64,18 @@ TEST_F(SharingPlatformTest, ViewersGetWhatTheFrontEndShowsAndOnlyWhenItChanges) 
 // What the game says its screen means goes with the image; a description
 // that changes alone is news too.
 TEST_F(SharingPlatformTest, ViewersGetWhatTheScreenMeans) {
-    console.describeScreen(ScreenKind::Totals, "PRESS");
-    console.describePlayers({{"AB ", 5.0f}});
+    std::string prompt = "PRESS";
+    console.describeWith([&prompt](const ScreenStep&, ScreenDescription& description) {
+        description.prompt = prompt;
+        description.players = {{"AB ", 5.0f}};
+    });
+    console.markStep(ScreenKind::Totals);
     console.idle(shown.now() + 10ms);
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 1u);
     EXPECT_EQ(follower.meanings[0], "d:{\"kind\":\"totals\",\"round\":0,\"players\":[[\"AB \",\"5\"]],\"prompt\":\"PRESS\"}");
-    console.describeScreen(ScreenKind::Totals, "PRESS AGAIN");
+    prompt = "PRESS AGAIN";
+    console.markStep(ScreenKind::Totals);
     console.idle(shown.now() + 10ms);
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 2u);
