@@ -130,14 +130,17 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   const large = await (await browser.newContext(PHONE)).newPage();
   // The phone's own text size at 200 %: the default font size the page's rem follows.
   await (await large.context().newCDPSession(large)).send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
-  await Promise.all([phone.goto(url), large.goto(url)]);
+  // One after the other: from one address the share's door lets in only so
+  // many connections that have not sent their request yet (a page opens six).
+  await phone.goto(url);
+  await large.goto(url);
 
   keys("Space");  // the share screen gives way to the title
   await waitForText("PRESS ANY KEY");
-  await phone.waitForFunction(() => document.querySelector(".bv-lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  await phone.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await phone.locator(".bv-lines p").allTextContents(),
                    ["LEXUMO", "91", "by", "Zelmot", "PRESS ANY KEY TO START GAME"]);
-  await large.waitForFunction(() => document.querySelector(".bv-lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  await large.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await outsideTheScreen(large), []);
   await switchesBothWays(phone, "title");
   // In landscape the image comes first, the board view on the button.

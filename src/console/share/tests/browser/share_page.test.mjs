@@ -160,7 +160,9 @@ test("under reduced motion the picture holds still, blinking text and cursor lit
 
 test("two phones follow a live share to its newest image", { timeout: 60000 }, async () => {
   const phones = [await context.newPage(), await context.newPage()];
-  await Promise.all(phones.map(page => page.goto(url)));
+  // One after the other: from one address the share's door lets in only so
+  // many connections that have not sent their request yet (a page opens six).
+  for (const page of phones) await page.goto(url);
   const delays = [];
   let image;
   for (let n = 10; n < 50; ++n) {

@@ -117,7 +117,9 @@ test("two phones follow a whole game live to its end", { timeout: 240000 }, asyn
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
   const context = await browser.newContext({ viewport: { width: 720 + 2 * BORDER_X, height: 600 }, reducedMotion: "reduce" });
   const phones = [await context.newPage(), await context.newPage()];
-  await Promise.all(phones.map(page => page.goto(url)));
+  // One after the other: from one address the share's door lets in only so
+  // many connections that have not sent their request yet (a page opens six).
+  for (const page of phones) await page.goto(url);
 
   keys("Space");  // the share screen gives way to the title
   await waitForText("PRESS ANY KEY");
