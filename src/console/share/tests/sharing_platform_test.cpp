@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/program_end.h"
 #include "console/share/share_card.h"
 #include "console/share/share_server.h"
 #include "console/share/sharing_platform.h"
@@ -80,6 +81,24 @@ TEST_F(SharingPlatformTest, ViewersGetWhatTheScreenMeans) {
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 2u);
     EXPECT_NE(follower.meanings[1].find("PRESS AGAIN"), std::string::npos);
+}
+
+// Q at the totals: the final standings are the last frame, sent before the
+// end however soon the share ends after the totals.
+TEST_F(SharingPlatformTest, TheFinalStandingsGoOutBeforeTheEnd) {
+    console.markStep(ScreenKind::Totals);
+    console.idle(shown.now() + 10ms);
+    follower.take(viewer->receive(400ms));
+    ASSERT_EQ(follower.meanings.size(), 1u);
+    console.markStep(ScreenKind::Final);
+    EXPECT_THROW(console.endProgram(), ProgramEnd);
+    server.end();
+    for (int i = 0; i < 10 && !follower.ended; ++i) {
+        follower.take(viewer->receive(400ms));
+    }
+    ASSERT_TRUE(follower.ended);
+    ASSERT_EQ(follower.meanings.size(), 2u);
+    EXPECT_TRUE(follower.meanings[1].starts_with("d:{\"kind\":\"final\"")) << follower.meanings[1];
 }
 
 TEST_F(SharingPlatformTest, TheShareScreenIsTheFrontEndsAloneUntilAKey) {

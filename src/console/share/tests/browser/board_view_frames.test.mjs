@@ -47,7 +47,7 @@ after(async () => {
 async function handFed(page) {
   const waiting = [], ready = [];
   let id = 0;
-  await page.route("**/events", async route => {
+  await page.route(/\/events(\?|$)/, async route => {
     const batch = ready.shift() ?? await new Promise(resolve => waiting.push(resolve));
     let body = "retry: 10\n\n";
     for (const item of batch.items) {

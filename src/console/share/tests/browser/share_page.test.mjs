@@ -1,13 +1,13 @@
 // The share page in Debian's chromium: what it draws against the C++ VGA
-// picture of the same cells at each blink phase, following a live share, offline and back, frozen and resumed, and
-// the end. SHARE_DEMO names the demo share program, CHROMIUM the browser.
+// picture of the same cells at each blink phase, following a live share,
+// offline and back, frozen and resumed, and the end. SHARE_DEMO names the
+// demo share program, CHROMIUM the browser.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import AxeBuilder from "@axe-core/playwright";
-
 
 // The demo share: one JSON line out for every line in.
 class Demo {
@@ -223,7 +223,7 @@ test("a fifth phone behind one address says the table is full, and gets in once 
   const late = await lateContext.newPage();
   let release;
   const held = new Promise(resolve => { release = resolve; });
-  await late.route("**/events", async route => { await held; await route.continue(); });
+  await late.route(/\/events(\?|$)/, async route => { await held; await route.continue(); });
   await late.goto(url);
   const phones = [];
   for (let i = 0; i < 4; ++i) {
