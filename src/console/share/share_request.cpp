@@ -205,7 +205,7 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
 RequestVerdict readRequest(std::string_view head, const ShareEndpoint& endpoint) {
     const HeadVerdict judged = judgeHead(head);
     if (judged.status != 200) {
-        return {judged.status, std::nullopt, false, {}};
+        return {judged.status, std::nullopt, false, {}, {}};
     }
     const ShareVerdict verdict = classifyRequest(judged.request, endpoint);
     return {verdict.status, verdict.route, judged.request.method == "HEAD", viewerOf(judged.target), verdict.file};
