@@ -165,16 +165,24 @@ export function createBoardView(element, { announcer }) {
     prompt.hidden = prompt.textContent === "";
   }
 
-  const totalsText = list => list.map(([initials, total]) => tidy(initials) + " " + total).join(", ");
+  // Lines read as sentences: each ends in a stop unless it has its own.
+const sentences = lines => lines.map(tidy).filter(Boolean).map(line => (/[.:!?]$/.test(line) ? line : line + ".")).join(" ");
 
-  // The points a player typed are said once the line is taken: when the
-  // next screen no longer types that player's line.
+const totalsText = list => list.map(([initials, total]) => tidy(initials) + " " + total).join(", ");
+
+  // The points a player typed are said once the line is taken: when a
+  // screen no longer types that player's line. The line is emptied as it
+  // is taken, so an empty line keeps what was typed before.
   function sayTyped() {
     const now = meaning.kind === "scores" && meaning.entry !== undefined ? meaning.round + ":" + meaning.player : null;
     if (typing && typing.key !== now && typing.text !== "") {
       announcer.say(typing.key + ":typed", tidy(typing.player) + ": " + typing.text + " points");
     }
-    typing = now ? { key: now, player: meaning.player, text: meaning.entry } : null;
+    if (!now) {
+      typing = null;
+    } else if (typing?.key !== now || meaning.entry !== "") {
+      typing = { key: now, player: meaning.player, text: meaning.entry };
+    }
   }
 
   function announce() {
@@ -190,7 +198,7 @@ export function createBoardView(element, { announcer }) {
     } else if (kind === "timeup") {
       announcer.say(round + ":timeup", "Time's up");
     } else if (kind === "scores" && meaning.player) {
-      if (meaning.rules?.length) announcer.say("rules", meaning.rules.map(tidy).filter(Boolean).join(". "));
+      if (meaning.rules?.length) announcer.say("rules", sentences(meaning.rules));
       announcer.say(round + ":" + meaning.player + ":turn", tidy(meaning.player) + "'s turn: " + entryLabel(meaning));
     } else if (kind === "totals") {
       announcer.say(round + ":totals", "Totals: " + totalsText(meaning.players ?? []));

@@ -229,6 +229,9 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   keys("Space");
   await waitForText("SCORE THIS ROUND");
   await kindShown(phone, "scores");
+  assert.equal(await phone.locator(".bv-turn").textContent(), "AB's turn");
+  assert.ok((await phone.locator(".bv-rules p").allTextContents()).some(line => line.includes("LETTER WORDS")));
+  assert.equal(await phone.locator(".bv-entry-label").textContent(), "Points of AB this round");
   keys("5", "Enter");
   await waitForText("TOTAL SCORES");
   await kindShown(phone, "totals");
@@ -243,13 +246,17 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   await switchesBothWays(phone, "totals");
 
   const board4 = [0, 1, 2, 3].map(row => `Row ${row + 1}: ${board.slice(4 * row, 4 * row + 4).join(", ")}`);
+  keys("q");
+  await phone.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 15000 });
+  // The final standings stay once the game has ended.
+  assert.equal(await phone.locator(".bv-heading").textContent(), "Final standings");
+  assert.deepEqual(await phone.locator(".bv-players li").allTextContents(), ["AB 5"]);
+
   const expected = ["Round 1 starts", ...board4, "2 minutes left", "1 minute left", "30 seconds left",
-                    "10 seconds left", "Time's up", "Totals: AB 5"];
+                    "10 seconds left", "Time's up", "AB's turn: Points of AB this round",
+                    "Totals: AB 5", "Final standings: AB 5", "Game over"];
   for (const page of [phone, large]) {
     const said = await announced(page);
     assert.ok(saidInOrder(said, expected), JSON.stringify(said));
   }
-
-  keys("q");
-  await phone.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
 });

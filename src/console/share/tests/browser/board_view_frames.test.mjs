@@ -113,7 +113,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
 
   assert.deepEqual(await said(page), [
     "Round 2 starts", "Row 1: A, B, C, D", "Row 2: E, F, G, H", "Row 3: I, J, K, L", "Row 4: M, N, O, Qu",
-    "Time's up", RULES.join(". "), "AB's turn: Points of AB this round", "AB: 12 points",
+    "Time's up", RULES.map(line => line + ".").join(" "), "AB's turn: Points of AB this round", "AB: 12 points",
     "CD's turn: Points of CD this round", "CD: -3 points", "Totals: AB 12, CD -3",
     "Final standings: AB 12, CD -3", "Game over",
   ]);
