@@ -1,5 +1,6 @@
 #include "x11_pictures.h"
 
+#include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
@@ -21,8 +22,11 @@ SDL_Rect boundsOf(const std::vector<SDL_Rect>& rects) {
 
 }  // namespace
 
-// The copies make no expose events: the pictures are whole.
+// Only over SDL's plain framebuffer, whose pixels go straight to the
+// window: a renderer's draws its own. The copies make no expose events:
+// the pictures are whole.
 X11Pictures::X11Pictures(SDL_Window* window) {
+    if (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) == SDL_TRUE) return;
     SDL_SysWMinfo system;
     SDL_VERSION(&system.version);
     if (SDL_GetWindowWMInfo(window, &system) != SDL_TRUE || system.subsystem != SDL_SYSWM_X11) return;
