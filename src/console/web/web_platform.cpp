@@ -7,9 +7,7 @@
 #include <cmath>
 
 #include "console/description_text.h"
-#include "console/screen.h"
 #include "console/time_of_day.h"
-#include "console/vga/vga_blink.h"
 
 namespace lexumo {
 namespace {
