@@ -3,7 +3,7 @@
 # the files it holds, all in web/ of the build folder.
 set(LEXUMO_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 set(page_source ${PROJECT_SOURCE_DIR}/src/console/web/page)
-set(page_files index.html page.js page.css manifest.webmanifest icon.svg)
+set(page_files index.html page.js page.css web_view.mjs touch_keys.mjs manifest.webmanifest icon.svg)
 
 add_executable(lexumo91 web_main.cpp)
 target_link_libraries(lexumo91 PRIVATE lexumo_game lexumo_web)
@@ -53,6 +53,7 @@ if(LEXUMO_BUILD_TESTS)
   add_test(NAME web_browser
     COMMAND ${CMAKE_COMMAND} -E env LEXUMO_SOURCE=${PROJECT_SOURCE_DIR} LEXUMO_WEB_PAGE=${LEXUMO_WEB_DIR}
       ${PROJECT_SOURCE_DIR}/tools/run-browser-tests
-      ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser ${CMAKE_CURRENT_BINARY_DIR}/browser web_page.test.mjs)
+      ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser ${CMAKE_CURRENT_BINARY_DIR}/browser
+      web_page.test.mjs web_hand.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 300)
 endif()

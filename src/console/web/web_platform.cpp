@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "console/description_text.h"
 #include "console/screen.h"
 #include "console/time_of_day.h"
 #include "console/vga/vga_blink.h"
@@ -30,6 +31,8 @@ EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
 EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
+EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
+EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
 // Suspends the module until the page has stored the bytes; 0 when it has.
 EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -57,6 +60,13 @@ bool keepsScreenOn(const View& view) {
         return false;
     }
     return false;
+}
+
+// What blinks shows at `sinceStart`; under the page's reduced motion it
+// stays lit, the cursor shown.
+std::optional<BlinkPhases> blinkingAt(Duration sinceStart) {
+    if (page_steady() != 0) return std::nullopt;
+    return blinkPhasesAt(sinceStart);
 }
 
 // 0x00RRGGBB as a canvas's bytes R, G, B, A.
@@ -105,6 +115,7 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
 // next blink phase while anything blinks.
 std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
     const Duration since = Clock::now() - start_;
+    if (!blinkingAt(since)) return deadline;
     if (view.cursorVisible) return earlier(deadline, start_ + nextBlinkChange(since, CURSOR_FRAMES));
     if (hasBlinkingCell(view.screen)) return earlier(deadline, start_ + nextBlinkChange(since));
     return deadline;
@@ -127,7 +138,8 @@ void WebPlatform::draw(const View& view) {
         awake_ = !awake_;
         page_awake(awake_ ? 1 : 0);
     }
-    const BlinkPhases phases = blinkPhasesAt(now() - start_);
+    describe(view);
+    const BlinkPhases phases = blinkingAt(now() - start_).value_or(BlinkPhases{});
     const int width = view.screen.width;
     const int canvasWidth = page_canvas_width();
     const int canvasHeight = page_canvas_height();
@@ -163,6 +175,14 @@ void WebPlatform::draw(const View& view) {
         const PixelRect cell = windowRect(map_, cellRect(width, row, 1));
         page_line(static_cast<int>(view.line), cell.y + cell.height);
     }
+}
+
+// The page's views (the board view, the touch controls, the live region)
+// are told what the screen means each time it changes, a star included.
+void WebPlatform::describe(const View& view) {
+    if (view.description == nullptr || described_ == *view.description) return;
+    described_ = *view.description;
+    page_describe(descriptionJson(*described_, now()).c_str());
 }
 
 void WebPlatform::fitCanvas(int width, int height) {

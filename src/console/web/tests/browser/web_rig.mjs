@@ -10,7 +10,7 @@ import { chromium } from "playwright-core";
 export const SOURCE = process.env.LEXUMO_SOURCE;
 export const PAGE = process.env.LEXUMO_WEB_PAGE;
 const TYPES = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
   ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json", ".psf": "application/octet-stream",
 };
 
