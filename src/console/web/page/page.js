@@ -103,11 +103,12 @@ var LexumoPage = (() => {
     quietTimer = setTimeout(() => { if (audio.currentTime >= bellsEnd) audio.suspend(); }, left + AUDIO_LINGER_MS);
   }
 
-  // Tab moves between the page's controls, and Enter and the blank press
-  // the one that has the focus: those are the page's, not the game's.
+  // Tab moves between the page's controls, Enter presses the one that has
+  // the focus and the blank a button: those are the page's, not the game's.
   function pageKey(event) {
     if (event.key === 'Tab') return true;
-    return (event.key === 'Enter' || event.key === ' ') && event.target.closest?.('button, a') !== null;
+    const pressed = event.key === 'Enter' ? 'button, a' : event.key === ' ' ? 'button' : '';
+    return pressed !== '' && event.target.closest?.(pressed) != null;
   }
 
   function onKeyDown(event) {

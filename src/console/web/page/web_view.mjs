@@ -46,7 +46,9 @@ function sayPrompt(meaning) {
   const { kind, round } = meaning;
   if (kind === "initials") {
     announcer.say("initials:" + meaning.player, lineLabel(meaning) || "Initials of player " + meaning.player);
-  } else if (["title", "count", "getready", "timeup", "lastboard", "totals"].includes(kind)) {
+  } else if (kind === "getready") {
+    announcer.say(round + ":getready", "Get ready");
+  } else if (["title", "count", "timeup", "lastboard", "totals"].includes(kind)) {
     const text = (meaning.prompt ?? "").split("\n").map(tidy).filter(Boolean).join(". ");
     if (text) announcer.say(round + ":" + kind + ":prompt", text);
   }

@@ -18,7 +18,9 @@ after(async () => {
   await server?.close();
 });
 
-const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+// A phone of 390 x 844 CSS px at 3 device pixels to one, whose picture can
+// be read back.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 // A page on a fixed wall clock whose live region's announcements are kept
 // as they come (the region itself keeps only the last few).
@@ -67,7 +69,7 @@ async function downloaded(page) {
 
 // From the get-ready screen through the round to the scores: the board
 // view's cells against the picture's board, the waits by "Continue", a
-// stray tap on the view no key.
+// stray tap on the view no key. Gives the board.
 async function playRound(page, round) {
   await readScreen(page, `get ready ${round}`, ["GET READY"]);
   await page.clock.runFor(3000);
@@ -85,6 +87,7 @@ async function playRound(page, round) {
   assert.deepEqual(await page.locator("#board-view td").allTextContents(), cells, "the last board is the round's");
   await tapButton(page, "Continue");
   await shown(page, "scores");
+  return cells;
 }
 
 // Each player's points by the keypad; the line keeps what is typed.
@@ -94,10 +97,14 @@ async function enterPoints(page, entries) {
     assert.equal(await page.evaluate(() => document.getElementById("entry").inputMode), "none", "the keypad, not the device's keyboard");
     await readScreen(page, `scores of ${initials}`, [`${initials}'s turn`, "REMEMBER:", "3 LETTER WORDS = 1 POINTS EACH", label]);
     await tapKeys(page, keys);
-    assert.equal(await page.getByLabel(label).inputValue(), line);
+    assert.equal(await page.getByRole("textbox", { name: label, exact: true }).inputValue(), line);
     await tapButton(page, "Enter");
   }
 }
+
+const RULES = "REMEMBER:. IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO. " +
+  [1, 2, 4, 8, 16, 32].map((points, i) => `${i + 3} LETTER WORDS = ${points} POINTS EACH. `).join("") +
+  "9 LETTER WORDS =100 POINTS EACH. EVERY LETTER OVER 9 = 100 POINTS EACH";
 
 test("a whole game by taps on a phone, read at every screen through the accessibility tree", async () => {
   const { context, page, errors } = await openPage(PHONE);
@@ -118,35 +125,39 @@ test("a whole game by taps on a phone, read at every screen through the accessib
     const label = `Initials of player ${player}`;
     await page.waitForFunction((text) => document.getElementById("entry-label").textContent === text, label);
     await readScreen(page, `initials of player ${player}`, [`textbox "${label}"`]);
-    await page.getByLabel(label).tap();
+    await page.getByRole("textbox", { name: label, exact: true }).tap();
     // The device's keyboard comes up: the viewport loses most of its height.
     await page.setViewportSize({ width: 390, height: 400 });
     await page.keyboard.type(typed);
-    assert.equal(await page.getByLabel(label).inputValue(), typed, "the line keeps its text until Enter");
+    assert.equal(await page.getByRole("textbox", { name: label, exact: true }).inputValue(), typed, "the line keeps its text until Enter");
     assert.deepEqual(await page.evaluate(largePrintFaults), [], "the line and its Enter stay above the keyboard");
     await tapButton(page, "Enter");
     await page.setViewportSize(PHONE.viewport);
   }
   assert.equal(await page.evaluate(() => document.getElementById("entry").inputMode), "text");
 
-  await playRound(page, 1);
+  const boards = [await playRound(page, 1)];
   await enterPoints(page, [["AB", ["-", "3"], "-3"], ["X", ["2", ".", "5", "5", "Delete"], "2.5"]]);
   await shown(page, "totals");
   await readScreen(page, "totals 1", ['list "Totals"', "AB -3", "X 2.5"]);
-  // Tab goes through every control in order, each with its ring.
-  await page.evaluate(() => document.activeElement.blur());
+  // Tab goes through every control in order, each with its ring: from
+  // Quit, where the focus went with the buttons of the totals, on to the
+  // last, and back to the board view.
+  const focused = () => page.evaluate(() => {
+    const at = document.activeElement;
+    return `${at.getAttribute("aria-label") ?? at.textContent} ${getComputedStyle(at).outlineStyle}`;
+  });
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Quit");
   const order = [];
-  for (let i = 0; i < 5; ++i) {
-    await page.keyboard.press("Tab");
-    order.push(await page.evaluate(() => {
-      const focused = document.activeElement;
-      return `${focused.textContent} ${getComputedStyle(focused).outlineStyle}`;
-    }));
+  for (const key of ["Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"]) {
+    await page.keyboard.press(key);
+    order.push(await focused());
   }
-  assert.deepEqual(order, ["Quit solid", "Play on solid", "Screen image solid", "Full screen solid", "Download LEXUMO91.DAT solid"]);
+  const ahead = ["Quit solid", "Play on solid", "Screen image solid", "Full screen solid", "Download LEXUMO91.DAT solid"];
+  assert.deepEqual(order, [...ahead.slice(1), ...ahead.slice(0, -1).reverse(), "The game solid"]);
   await tapButton(page, "Play on");
 
-  await playRound(page, 2);
+  boards.push(await playRound(page, 2));
   await enterPoints(page, [["AB", ["1", "0"], "10"], ["X", ["0"], "0"]]);
   await shown(page, "totals");
   await readScreen(page, "totals 2", ['list "Totals"', "AB 7", "X 2.5"]);
@@ -155,12 +166,21 @@ test("a whole game by taps on a phone, read at every screen through the accessib
 
   await page.waitForSelector("#ending:not([hidden])");
   await readScreen(page, "final standings", ['list "Final standings"', "AB 7", "X 2.5", 'button "New game"']);
+  const round = (n, points) => [
+    "Get ready", `Round ${n} starts`, ...[0, 1, 2, 3].map((row) => `Row ${row + 1}: ${boards[n - 1].slice(4 * row, 4 * row + 4).join(", ")}`),
+    "2 minutes left", "1 minute left", "30 seconds left", "10 seconds left",
+    "Time's up", "PRESS ANY KEY TO SEE LAST BOARD", "PRESS ANY KEY TO ENTER SCORES",
+    ...(n === 1 ? [RULES] : []),
+    "AB's turn: Points of AB this round", `AB: ${points[0]} points`, "X's turn: Points of X this round", `X: ${points[1]} points`,
+  ];
   assert.deepEqual(await page.evaluate(() => window.__said), [
-    "PRESS ANY KEY TO START GAME",
-    "HOW MANY PEOPLE ARE PLAYING",
-    "Initials of player 1",
-    "Initials of player 2",
-  ]);
+    "PRESS ANY KEY TO START GAME", "HOW MANY PEOPLE ARE PLAYING", "Initials of player 1", "Initials of player 2",
+    ...round(1, ["-3", "2.5"]),
+    "Totals: AB -3, X 2.5", "PRESS 'Q' TO QUIT. ANY OTHER TO PLAY",
+    ...round(2, ["10", "0"]),
+    "Totals: AB 7, X 2.5", "PRESS 'Q' TO QUIT. ANY OTHER TO PLAY",
+    "Final standings: AB 7, X 2.5", "Game over",
+  ], "each said once, as it came");
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -237,7 +257,7 @@ test("320 CSS px wide at 200 % zoom and at 200 % text: every control on the scre
     await tapButton(page, "1");
     await shown(page, "initials");
     await check("initials");
-    await page.getByLabel("Initials of player 1").tap();
+    await page.getByRole("textbox", { name: "Initials of player 1" }).tap();
     await page.keyboard.type("qu");
     await tapButton(page, "Enter");
     await page.clock.runFor(3000);

@@ -134,7 +134,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
 
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
-  assert.match(await page.textContent("#standings"), /X +99999\nAB +-2/);
+  assert.deepEqual(await page.locator("#standings li").allTextContents(), ["X 99999", "AB -2"]);
   assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [2, 2], "each round held the screen on once");
   assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
