@@ -27,7 +27,7 @@ void Console::checkEvents() {
     if (!ticker_.takeDue()) return;
     const std::function<void()> handler = ticker_.handler();
     handler();
-    ticker_.handlerReturned();
+    ticker_.handlerReturned(platform_.now());
 }
 
 }  // namespace lexumo

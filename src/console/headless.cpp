@@ -20,6 +20,10 @@ void HeadlessPlatform::typeKey(std::string key) {
     script_.emplace(now_, std::move(key));
 }
 
+void HeadlessPlatform::standStill(Duration at, Duration length) {
+    standStill_.emplace(Instant{} + at, length);
+}
+
 int HeadlessPlatform::hundredthsSinceMidnight() {
     using Hundredths = std::chrono::duration<long long, std::centi>;
     const long long passed = std::chrono::duration_cast<Hundredths>(elapsed()).count();
@@ -44,6 +48,10 @@ void HeadlessPlatform::wait(const View& view, std::optional<Instant> deadline,
         now_ = std::max(now_, *deadline);
     } else {
         throw ScriptEnded();
+    }
+    if (standStill_ && now_ > standStill_->first) {
+        now_ = std::max(now_, standStill_->first + standStill_->second);
+        standStill_.reset();
     }
 }
 

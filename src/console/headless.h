@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +30,10 @@ public:
     // Keys that arrive at the current fake moment.
     void type(const std::string& keys);
     void typeKey(std::string key);
+    // The machine stands still for `length` at fake moment `at` (the program
+    // stopped): the wait that would pass `at` ends no earlier than `length`
+    // after it.
+    void standStill(Duration at, Duration length);
 
     Instant now() override { return now_; }
     int hundredthsSinceMidnight() override;
@@ -49,6 +55,7 @@ private:
     Screen shown_;
     bool cursorVisible_ = false;
     std::multimap<Instant, std::string> script_;
+    std::optional<std::pair<Instant, Duration>> standStill_;
 };
 
 }  // namespace lexumo

@@ -11,11 +11,14 @@ std::string Console::pollKey() {
 
 // The ticker is advanced after the wait, so that a loop which never calls
 // checkEvents sleeps on through a tick that is already marked instead of
-// waking for it again and again.
+// waking for it again and again. A wait for the next tick that wakes a
+// period or more late (the program was stopped) leaves the ticks it missed
+// to come one after another.
 void Console::idle(std::optional<Instant> deadline) {
     std::vector<std::string> arrived;
-    platform_.wait(view(), earlier(deadline, ticker_.nextDeadline()), arrived);
-    ticker_.advance(platform_.now());
+    const std::optional<Instant> tick = ticker_.nextDeadline();
+    platform_.wait(view(), earlier(deadline, tick), arrived);
+    ticker_.advance(platform_.now(), tick.has_value());
     takeKeys(arrived);
 }
 

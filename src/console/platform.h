@@ -41,8 +41,9 @@ struct View {
     LineKind line = LineKind::none;
 };
 
-// The few services the console needs from the machine. The real terminal and
-// the headless twin for tests are the two realisations.
+// The few services the console needs from the machine. Each front end is
+// one: the terminal, the window, the web page, the share around another
+// front end; and the headless twin for tests.
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -3,17 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cp437.h"
-
 namespace lexumo {
-
-std::string rowPicture(const Screen& screen, int row) {
-    std::string picture;
-    for (int column = 1; column <= screen.width; ++column) {
-        appendUtf8(picture, cp437ToUnicode(screen.at(row, column).ch));
-    }
-    return picture;
-}
 
 bool hasBlinkingCell(const Screen& screen) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {

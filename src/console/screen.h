@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace lexumo {
 
@@ -46,9 +45,6 @@ private:
         return static_cast<std::size_t>((row - 1) * WIDE_COLUMNS + (column - 1));
     }
 };
-
-// Row `row` as UTF-8 text, `width` cells long, so tests read like pictures.
-std::string rowPicture(const Screen& screen, int row);
 
 // True when any cell of the visible width blinks.
 bool hasBlinkingCell(const Screen& screen);

@@ -50,6 +50,7 @@ void Ticker::start(Instant now, int periodTicks, std::function<void()> handler) 
     start_ = now;
     period_ = periodTicks;
     expiriesSeen_ = 0;
+    expiriesHeld_ = 0;
     armed_ = true;
     due_ = false;
     running_ = false;
@@ -61,15 +62,36 @@ void Ticker::stop() {
     due_ = false;
 }
 
-// While the handler runs the expiries are left uncounted: after it returns the
-// next advance finds them and sets the one mark they make together.
-void Ticker::advance(Instant now) {
+long long Ticker::expiriesBy(Instant now) const {
+    return ticksBy(start_, now) / period_;
+}
+
+// While the handler runs the expiries are left uncounted: handlerReturned
+// makes them one. Held expiries are never folded together.
+void Ticker::advance(Instant now, bool awaited) {
     if (!armed_ || running_) return;
-    const long long expiries = ticksBy(start_, now) / period_;
+    const long long expiries = expiriesBy(now);
+    if (awaited && !due_) expiriesHeld_ = std::max(expiriesHeld_, expiries);
+    if (expiriesSeen_ < expiriesHeld_) {
+        if (!due_) {
+            ++expiriesSeen_;
+            due_ = true;
+        }
+        return;
+    }
     if (expiries > expiriesSeen_) {
-        expiriesSeen_ = expiries;
+        expiriesSeen_ = expiriesHeld_ = expiries;
         due_ = true;
     }
+}
+
+// The last expiry that passed meanwhile is left to be marked, so that the
+// next wait returns at once for it; the ones before it are skipped.
+void Ticker::handlerReturned(Instant now) {
+    running_ = false;
+    if (!armed_ || expiriesSeen_ < expiriesHeld_) return;
+    const long long expiries = expiriesBy(now);
+    if (expiries > expiriesSeen_ + 1) expiriesSeen_ = expiriesHeld_ = expiries - 1;
 }
 
 bool Ticker::takeDue() {

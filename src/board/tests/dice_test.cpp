@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/dice.h"
-#include "console/headless.h"
+#include "console/testing/rig.h"
 #include "scripted_random.h"
 
 namespace lexumo {
@@ -48,10 +48,9 @@ TEST(DrawDie, MapsEachValueToItsDieAndFace) {
         ScriptedRandom random;
         random.push(c.dieValue);
         random.push(c.faceValue);
-        HeadlessPlatform platform;
-        Console console(platform);
-        console.useRandom(random);
-        const DieDraw draw = drawDie(console);
+        testing::Rig rig;
+        rig.console.useRandom(random);
+        const DieDraw draw = drawDie(rig.console);
         EXPECT_EQ(draw.die, c.die) << c.dieValue;
         EXPECT_EQ(draw.face, c.face) << c.faceValue;
         EXPECT_EQ(random.taken(), 2u);
@@ -60,12 +59,11 @@ TEST(DrawDie, MapsEachValueToItsDieAndFace) {
 
 TEST(DiscardRandom, DrawsExactlyTheCount) {
     for (int count : {0, 1, 65, 255}) {
-        HeadlessPlatform platform;
-        Console console(platform);
+        testing::Rig rig;
         Generator expected;
         for (int i = 0; i < count; ++i) expected.nextRandom();
-        discardRandom(console, count);
-        EXPECT_EQ(console.generator().state(), expected.state()) << count;
+        discardRandom(rig.console, count);
+        EXPECT_EQ(rig.console.generator().state(), expected.state()) << count;
     }
 }
 
@@ -84,32 +82,30 @@ TEST(DrawDieStirred, DiscardsByTheMinutesAndSecondsOfTheClock) {
         {hundredths(10, 59, 59, 50), 0},  // read as 11:00:00
     };
     for (const Case& c : cases) {
-        HeadlessPlatform platform(c.timeOfDay);
-        Console console(platform);
+        testing::Rig rig(testing::StartOfDay{c.timeOfDay});
         Generator plain;
         for (int i = 0; i < c.discarded; ++i) plain.nextRandom();
         const float dieValue = plain.nextRandom();
         const float faceValue = plain.nextRandom();
 
-        const DieDraw draw = drawDieStirred(console);
+        const DieDraw draw = drawDieStirred(rig.console);
 
-        EXPECT_EQ(console.generator().state(), plain.state()) << c.timeOfDay;
+        EXPECT_EQ(rig.console.generator().state(), plain.state()) << c.timeOfDay;
         EXPECT_EQ(draw.die, static_cast<int>(dieValue * 16.0) + 1);
         EXPECT_EQ(draw.face, static_cast<int>(faceValue * 6.0) + 1);
     }
 }
 
 TEST(DrawDieStirred, WithNothingToDiscardEqualsAPlainDraw) {
-    HeadlessPlatform platform(hundredths(14, 0, 2));
-    Console stirred(platform);
-    Console plain(platform);
-    stirred.seedRandom(12345.67);
-    plain.seedRandom(12345.67);
-    const DieDraw a = drawDieStirred(stirred);
-    const DieDraw b = drawDie(plain);
+    testing::Rig stirred(testing::StartOfDay{hundredths(14, 0, 2)});
+    testing::Rig plain(testing::StartOfDay{hundredths(14, 0, 2)});
+    stirred.console.seedRandom(12345.67);
+    plain.console.seedRandom(12345.67);
+    const DieDraw a = drawDieStirred(stirred.console);
+    const DieDraw b = drawDie(plain.console);
     EXPECT_EQ(a.die, b.die);
     EXPECT_EQ(a.face, b.face);
-    EXPECT_EQ(stirred.generator().state(), plain.generator().state());
+    EXPECT_EQ(stirred.console.generator().state(), plain.console.generator().state());
 }
 
 // A clock that gives the listed times of day, one per reading.
@@ -135,13 +131,12 @@ private:
 // The clock turns from 10:00:59 to 10:01:00 between the two readings: the
 // minutes of the first (00) and the seconds of the second (00) discard nothing.
 TEST(DrawDieStirred, TakesMinutesFromTheFirstReadingAndSecondsFromTheSecond) {
-    SteppingClock turning({hundredths(10, 0, 59), hundredths(10, 1, 0)});
-    Console console(turning);
-    drawDieStirred(console);
+    testing::RigOn<SteppingClock> turning(std::deque<int>{hundredths(10, 0, 59), hundredths(10, 1, 0)});
+    drawDieStirred(turning.console);
     Generator plain;
     plain.nextRandom();
     plain.nextRandom();
-    EXPECT_EQ(console.generator().state(), plain.state());
+    EXPECT_EQ(turning.console.generator().state(), plain.state());
 }
 
 }  // namespace

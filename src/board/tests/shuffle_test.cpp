@@ -5,7 +5,7 @@
 
 #include "board/dice.h"
 #include "board/shuffle.h"
-#include "console/headless.h"
+#include "console/testing/rig.h"
 #include "scripted_random.h"
 
 namespace lexumo {
@@ -33,10 +33,9 @@ TEST_F(ShuffleTest, LaysEveryDieOnceWithOneOfItsOwnFaces) {
         {86399.99, TEN_O_CLOCK + (59 * 60 + 59) * 100},
     };
     for (const Case& c : cases) {
-        HeadlessPlatform platform(c.timeOfDay);
-        Console console(platform);
-        console.seedRandom(c.seed);
-        shuffleBoard(console, dice, board);
+        testing::Rig rig(testing::StartOfDay{c.timeOfDay});
+        rig.console.seedRandom(c.seed);
+        shuffleBoard(rig.console, dice, board);
 
         std::array<int, CELL_COUNT> sorted = board.cellDie;
         std::sort(sorted.begin(), sorted.end());
@@ -52,13 +51,12 @@ TEST_F(ShuffleTest, LaysEveryDieOnceWithOneOfItsOwnFaces) {
 }
 
 TEST_F(ShuffleTest, DiceDrawnInOrderFillTheCellsInOrder) {
-    HeadlessPlatform platform(TEN_O_CLOCK);
-    Console console(platform);
+    testing::Rig rig(testing::StartOfDay{TEN_O_CLOCK});
     ScriptedRandom random;
     for (int die = 1; die <= DIE_COUNT; ++die) random.pushDraw(die, die % FACE_COUNT + 1);
-    console.useRandom(random);
+    rig.console.useRandom(random);
 
-    shuffleBoard(console, dice, board);
+    shuffleBoard(rig.console, dice, board);
 
     for (int cell = 1; cell <= CELL_COUNT; ++cell) {
         EXPECT_EQ(board.cellDie[cell - 1], cell);
@@ -70,8 +68,7 @@ TEST_F(ShuffleTest, DiceDrawnInOrderFillTheCellsInOrder) {
 // Every attempt, rejected or not, is a stirred draw of its own: at 10:03:04
 // each one throws away one value before its die and face.
 TEST_F(ShuffleTest, ARejectedDrawTakesItsFaceWithIt) {
-    HeadlessPlatform platform(TEN_O_THREE_O_FOUR);
-    Console console(platform);
+    testing::Rig rig(testing::StartOfDay{TEN_O_THREE_O_FOUR});
     ScriptedRandom random;
     auto stirredDraw = [&random](int die, int face) {
         random.push(0.999f);  // the value the stirring throws away
@@ -85,9 +82,9 @@ TEST_F(ShuffleTest, ARejectedDrawTakesItsFaceWithIt) {
     for (int die : {1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15}) stirredDraw(die, 3);
     stirredDraw(1, 1);  // every die but 16 is laid: rejected
     stirredDraw(16, 6);  // last cell: "Z"
-    console.useRandom(random);
+    rig.console.useRandom(random);
 
-    shuffleBoard(console, dice, board);
+    shuffleBoard(rig.console, dice, board);
 
     EXPECT_EQ(board.cellText[0], "Qu");
     EXPECT_EQ(board.cellDie[1], 7);

@@ -8,6 +8,7 @@
 #include "clock/round_clock.h"
 #include "console/testing/picture.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "records/block_art.h"
 
 namespace lexumo {
@@ -16,7 +17,6 @@ namespace {
 using std::chrono::seconds;
 using testing::Picture;
 using testing::readPicture;
-using testing::RecordingPlatform;
 using testing::showsPicture;
 using testing::Sight;
 using namespace std::string_literals;
@@ -36,9 +36,9 @@ const Duration TIME_UP = tickMoment(30);
 const Duration ROUND_END = TIME_UP - std::chrono::milliseconds(1);
 
 // A round from the play screen on, with one player and a board with "Qu".
-class RoundClockTest : public ::testing::Test {
+class RoundClockTest : public testing::OnHeadlessConsole {
 protected:
-    RoundClockTest() : console(platform) {
+    RoundClockTest() {
         platform.watch(console);
         buildBlockArt(art);
         const char* const letters[CELL_COUNT] = {"Qu", "I", "E", "T", "S", "N", "O", "W",
@@ -90,8 +90,6 @@ protected:
         EXPECT_TRUE(showsPicture(screen, picture));
     }
 
-    RecordingPlatform platform;
-    Console console;
     BlockArt art;
     Board board;
     PlayerRoster roster;

@@ -189,7 +189,7 @@ void TerminalPlatform::setMarginNote(MarginNote note) {
 }
 
 void TerminalPlatform::bell() {
-    bells_.add();
+    bells_.add(now());
     ringDueBells();
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo::testing {
 namespace {
@@ -243,7 +244,7 @@ Picture clearedPicture(int width, int foreground, int background) {
                 for (int c = 1; c <= picture.width; ++c) wantedRow += picture.at(row, c).glyph;
                 return ::testing::AssertionFailure()
                        << "row " << row << ", column " << column << ": want " << describe(wanted) << ", see "
-                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowPicture(screen, row)
+                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowText(screen, row)
                        << "|";
             }
         }
@@ -283,12 +284,6 @@ Layout layoutOf(const Picture& picture, int rows, int columns) {
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column) {
     const Layout layout = layoutOf(width, frame.rows, frame.columns);
     return frame.at(layout.top + row - 1, layout.left + (column - 1) * layout.scale);
-}
-
-std::string screenText(const SeenScreen& frame) {
-    std::string text;
-    for (int row = 0; row < frame.rows; ++row) text += "    |" + frame.text(row) + "|\n";
-    return text;
 }
 
 std::string waitForPicture(const WatchedScreen& watched,

@@ -98,9 +98,6 @@ Layout layoutOf(const Picture& picture, int rows, int columns);
 // The console cell at (row, column), counted from 1, as `frame` shows it.
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column);
 
-// Every row of `frame` between bars, for a failure's message.
-std::string screenText(const SeenScreen& frame);
-
 // Waits until `watched` shows what `expected` makes of its frame (nothing:
 // not yet), cursor and border included, with every blinking text seen in
 // both phases unless `blinkPhases` is off (for a screen that stays up only

@@ -3,13 +3,22 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/terminal_picture.h"
+#include "console/testing/capture.h"
 
 namespace lexumo::testing {
 
-// `length` cells of `row` from `column` as their code page 437 bytes.
-std::string cellsText(const Screen& screen, int row, int column, int length);
+// The tests' one way of turning a screen into text: UTF-8, so that it reads
+// as the players see it.
 
-// The visible row, `screen.width` cells.
+// Row `row` of the console's screen, counted from 1: `screen.width` cells.
 std::string rowText(const Screen& screen, int row);
+// Row `row` of the terminal's picture, counted from 0: all its columns.
+std::string rowText(const TermPicture& picture, int row);
+
+// Every row between bars, one a line, for a search or a failure's message.
+std::string screenText(const Screen& screen);
+std::string screenText(const TermPicture& picture);
+std::string screenText(const SeenScreen& frame);
 
 }  // namespace lexumo::testing

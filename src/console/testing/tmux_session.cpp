@@ -102,6 +102,15 @@ void TmuxSession::resize(int columns, int rows) {
     rows_ = rows;
 }
 
+void TmuxSession::recordOutput(const std::filesystem::path& file) const {
+    run({"pipe-pane", "-O", "cat > '" + file.string() + "'"});
+}
+
+void TmuxSession::paste(const std::string& text) const {
+    run({"set-buffer", "--", text});
+    run({"paste-buffer", "-d"});
+}
+
 bool TmuxSession::waitForText(const std::string& text, Milliseconds limit, Milliseconds interval) const {
     return waitUntil([&] { return capture().find(text) != std::string::npos; }, limit, interval);
 }

@@ -53,6 +53,11 @@ public:
     // Types `text` as it is, each character a key.
     void type(const std::string& text) const;
     void resize(int columns, int rows);
+    // Pastes `text` into the pane as one burst of input.
+    void paste(const std::string& text) const;
+    // Copies every byte the program writes to the terminal from now on into
+    // `file`.
+    void recordOutput(const std::filesystem::path& file) const;
 
     // Waits until the pane shows `text` somewhere.
     bool waitForText(const std::string& text, Milliseconds limit = std::chrono::seconds(30),

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/rig.h"
@@ -52,11 +51,10 @@ TEST_F(FatalError, ReportLayout) {
 
 TEST_F(FatalError, AddressNamesTheFileAndLineOfTheFailingStep) {
     auto addressOf = [&](CodeLocation where) {
-        HeadlessPlatform headless;
-        Console fresh(headless);
-        headless.typeAt(seconds(1), "k");
-        testing::endStatus([&] { fresh.reportFatalError("Overflow", where); });
-        std::string message = rowPicture(fresh.screen(), 2);
+        testing::Rig fresh;
+        fresh.platform.typeAt(seconds(1), "k");
+        testing::endStatus([&] { fresh.console.reportFatalError("Overflow", where); });
+        const std::string message = fresh.row(2);
         return message.substr(message.find("address ") + 8, 9);
     };
     CodeLocation here = CodeLocation::current();

@@ -11,6 +11,7 @@
 #include "console/testing/keys.h"
 #include "console/testing/recording_platform.h"
 #include "console/testing/rig.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(Keyboard, BreakKeyEndsTheProgramAtTheCursor) {
     platform.typeAt(seconds(2), "\x03");
     platform.typeAt(seconds(3), "k");
     EXPECT_EQ(testing::endStatus([&] { waitKey(console, 5, 10); }), EXIT_BREAK) << "no break";
-    EXPECT_EQ(rowPicture(console.screen(), 5).substr(0, 16), std::string(9, ' ') + "*Break*");
+    EXPECT_EQ(testing::rowText(console.screen(), 5).substr(0, 16), std::string(9, ' ') + "*Break*");
     EXPECT_EQ(platform.keysPending(), 0u);
 }
 

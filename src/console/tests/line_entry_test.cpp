@@ -345,18 +345,17 @@ public:
 // A front end with a keyboard on the screen brings up letters for a text
 // and digits for a number, and none outside line entry.
 TEST(LineKind, EachEntrySaysWhatItReads) {
-    LineKindPlatform platform;
-    Console console(platform);
-    platform.type("ab\r");
-    console.readLine("NAME");
-    EXPECT_EQ(platform.kinds.back(), LineKind::text);
-    platform.type("12\r");
-    console.readNumber("POINTS");
-    EXPECT_EQ(platform.kinds.back(), LineKind::number);
-    platform.kinds.clear();
-    console.pause(std::chrono::milliseconds(10));
-    ASSERT_FALSE(platform.kinds.empty());
-    EXPECT_EQ(platform.kinds.back(), LineKind::none);
+    testing::RigOn<LineKindPlatform> rig;
+    rig.platform.type("ab\r");
+    rig.console.readLine("NAME");
+    EXPECT_EQ(rig.platform.kinds.back(), LineKind::text);
+    rig.platform.type("12\r");
+    rig.console.readNumber("POINTS");
+    EXPECT_EQ(rig.platform.kinds.back(), LineKind::number);
+    rig.platform.kinds.clear();
+    rig.console.pause(std::chrono::milliseconds(10));
+    ASSERT_FALSE(rig.platform.kinds.empty());
+    EXPECT_EQ(rig.platform.kinds.back(), LineKind::none);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "console/testing/command.h"
 #include "console/testing/files.h"
 #include "console/testing/scratch_directory.h"
+#include "console/testing/wait.h"
 
 namespace lexumo {
 
@@ -354,6 +355,25 @@ TEST_F(ReplaceFile, AFileHeldByAnotherProgramIsPermissionDenied) {
         EXPECT_EQ(replaced(NEXT).fault, FileFault::none);
         EXPECT_EQ(fileBytes(NAME), NEXT);
     }
+}
+
+// A program running from the file: the system keeps it from being written
+// while it runs.
+TEST_F(ReplaceFile, AFileAProgramRunsFromIsPermissionDenied) {
+    fs::copy_file("/bin/sleep", NAME);
+    fs::permissions(NAME, fs::perms::owner_all);
+    const std::string program = fs::canonical(NAME).string();
+    testing::Child running({"./" + std::string(NAME), "60"});
+    const std::string exe = "/proc/" + std::to_string(running.pid()) + "/exe";
+    ASSERT_TRUE(testing::waitUntil([&] {
+        std::error_code error;
+        return fs::read_symlink(exe, error) == program;
+    })) << "the program did not start";
+    const std::string before = fileBytes(NAME);
+
+    EXPECT_TRUE(faulted(replaced(NEXT), FileFault::permissionDenied, "Text file busy"));
+    EXPECT_EQ(fileBytes(NAME), before);
+    EXPECT_EQ(namesIn(directory()), std::vector<std::string>{NAME});
 }
 
 // A tiny file system of its own, mounted where root allows it.

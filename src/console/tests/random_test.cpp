@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/random.h"
+#include "console/testing/rig.h"
 
 namespace lexumo {
 namespace {
@@ -68,10 +68,9 @@ TEST(Random, SeedFoldsTheHighWordAndKeepsTheLowByte) {
 }
 
 TEST(Random, ConsoleSeedsWithTheTimeOfDayAsSinglePrecision) {
-    HeadlessPlatform platform((12 * 3600 + 34 * 60 + 56) * 100 + 79);
-    Console console(platform);
-    console.seedRandom(console.secondsSinceMidnight());
-    EXPECT_EQ(console.generator().state(), 0x5EFF00u);
+    testing::Rig rig(testing::StartOfDay{(12 * 3600 + 34 * 60 + 56) * 100 + 79});
+    rig.console.seedRandom(rig.console.secondsSinceMidnight());
+    EXPECT_EQ(rig.console.generator().state(), 0x5EFF00u);
 }
 
 // A scripted source in place of the generator: the game's draws come from it
@@ -80,11 +79,10 @@ TEST(Random, ConsoleDrawsFromTheSourceInUse) {
     struct Half : RandomSource {
         float nextRandom() override { return 0.5f; }
     } half;
-    HeadlessPlatform platform;
-    Console console(platform);
-    console.useRandom(half);
-    EXPECT_EQ(console.nextRandom(), 0.5f);
-    EXPECT_EQ(console.generator().state(), RANDOM_START);
+    testing::Rig rig;
+    rig.console.useRandom(half);
+    EXPECT_EQ(rig.console.nextRandom(), 0.5f);
+    EXPECT_EQ(rig.console.generator().state(), RANDOM_START);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/headless.h"
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/rig.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(ScreenOutput, StartsAsTheSystemTextMode) {
     EXPECT_EQ(console.border(), 0);
     expectCursor(1, 1);
     EXPECT_EQ(console.screen(), Screen{});
-    EXPECT_EQ(rowPicture(console.screen(), 25), std::string(80, ' '));
+    EXPECT_EQ(testing::rowText(console.screen(), 25), std::string(80, ' '));
 }
 
 TEST_F(ScreenOutput, ClearScreenBlanksAllRowsInTheCurrentColours) {
@@ -208,7 +208,7 @@ TEST_F(ScreenOutput, PutNumberWritesTheNumberAndOneBlank) {
     console.putNumber(7, false);
     console.putNumber(-3, false);
     console.putNumber(12.5f, true);
-    EXPECT_EQ(rowPicture(console.screen(), 1).substr(0, 12), " 7 -3  12.5 ");
+    EXPECT_EQ(testing::rowText(console.screen(), 1).substr(0, 12), " 7 -3  12.5 ");
     expectCursor(2, 1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(ScreenOutput, BellShowsWhatWasDrawnBeforeIt) {
     console.moveCursor(1, 1);
     console.putText("A\aB");
     EXPECT_EQ(platform.bells(), 1);
-    EXPECT_EQ(rowPicture(platform.shown(), 1).substr(0, 2), "A ");
+    EXPECT_EQ(testing::rowText(platform.shown(), 1).substr(0, 2), "A ");
     EXPECT_EQ(row(1), "AB");  // the bell takes no cell
     expectCursor(1, 3);
     console.ringBell();
@@ -296,13 +296,11 @@ TEST_F(ScreenOutput, OutOfRangeArgumentsAreIllegalFunctionCalls) {
     };
     int index = 0;
     for (const auto& call : calls) {
-        HeadlessPlatform headless;
-        Console fresh(headless);
-        headless.typeAt(std::chrono::seconds(1), "k");
-        EXPECT_EQ(testing::endStatus([&] { call(fresh); }), EXIT_FATAL) << "call " << index;
-        EXPECT_EQ(rowPicture(fresh.screen(), 2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ")
-            << index;
-        EXPECT_EQ(fresh.foreground(), 7) << index;
+        testing::Rig fresh;
+        fresh.platform.typeAt(std::chrono::seconds(1), "k");
+        EXPECT_EQ(testing::endStatus([&] { call(fresh.console); }), EXIT_FATAL) << "call " << index;
+        EXPECT_EQ(fresh.row(2).substr(0, 52), "Illegal function call in module LEXUMO91 at address ") << index;
+        EXPECT_EQ(fresh.console.foreground(), 7) << index;
         ++index;
     }
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "console/terminal_picture.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo {
 namespace {
@@ -25,21 +25,12 @@ protected:
         return composePicture(View{screen, 3, 41, cursor}, rows, columns, blinkOn);
     }
 
-    // A terminal row as UTF-8 text.
-    static std::string text(const TermPicture& picture, int row) {
-        std::string line;
-        for (int column = 0; column < picture.columns; ++column) {
-            appendUtf8(line, cp437ToUnicode(picture.at(row, column).ch));
-        }
-        return line;
-    }
-
     Screen screen;
 };
 
 TEST_F(Picture, DoublesFortyColumnsOnEightyByTwentyFive) {
     const TermPicture picture = compose(25, 80);
-    EXPECT_TRUE(text(picture, 0).starts_with("A ══▒▒* ")) << text(picture, 0);
+    EXPECT_TRUE(testing::rowText(picture, 0).starts_with("A ══▒▒* ")) << testing::rowText(picture, 0);
     EXPECT_EQ(picture.at(0, 1), (TermCell{' ', 14, 1}));  // the right half in the cell's colours
     EXPECT_EQ(picture.at(24, 78), (TermCell{'Z', 2, 3}));
     EXPECT_EQ(picture.at(24, 79), (TermCell{' ', 2, 3}));
@@ -79,27 +70,15 @@ TEST_F(Picture, BlanksBlinkingCellsInTheOffPhase) {
     EXPECT_EQ(compose(25, 80, false).at(0, 0), (TermCell{'A', 14, 1}));
 }
 
-// All of the picture's rows as text, one line each.
-std::string allText(const TermPicture& picture) {
-    std::string all;
-    for (int row = 0; row < picture.rows; ++row) {
-        for (int column = 0; column < picture.columns; ++column) {
-            appendUtf8(all, cp437ToUnicode(picture.at(row, column).ch));
-        }
-        all += "\n";
-    }
-    return all;
-}
-
 bool showsNotice(const TermPicture& picture) {
-    return allText(picture).find("needs a larger window") != std::string::npos;
+    return testing::screenText(picture).find("needs a larger window") != std::string::npos;
 }
 
 TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {
     // Rows 1 and 25 both hold glyphs, so 24 rows are not enough either.
     for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{24, 80}, std::pair{25, 39}}) {
         const TermPicture picture = compose(rows, columns, true, true);
-        const std::string all = allText(picture);
+        const std::string all = testing::screenText(picture);
         EXPECT_NE(all.find("needs a larger window"), std::string::npos) << rows << "x" << columns;
         EXPECT_NE(all.find("at least 40 x 25"), std::string::npos) << rows << "x" << columns;
         EXPECT_NE(all.find("Enlarge it to see this screen;"), std::string::npos) << all;
@@ -108,11 +87,11 @@ TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {
     }
     screen.width = WIDE_COLUMNS;
     const TermPicture narrow = compose(25, 79);
-    EXPECT_EQ(text(narrow, 11).find("at least 80 x 25 characters."), 25u) << allText(narrow);
-    EXPECT_EQ(text(narrow, 13).find("Enlarge it to see this screen;"), 24u) << allText(narrow);
+    EXPECT_EQ(testing::rowText(narrow, 11).find("at least 80 x 25 characters."), 25u) << testing::screenText(narrow);
+    EXPECT_EQ(testing::rowText(narrow, 13).find("Enlarge it to see this screen;"), 24u) << testing::screenText(narrow);
     // With an outer row free, 24 rows would do.
     screen.at(25, 40) = Cell{};
-    EXPECT_NE(allText(compose(24, 60)).find("at least 80 x 24 characters."), std::string::npos);
+    EXPECT_NE(testing::screenText(compose(24, 60)).find("at least 80 x 24 characters."), std::string::npos);
 }
 
 // On 24 rows an outer row that shows nothing is left out: row 25 if it

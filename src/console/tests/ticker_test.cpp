@@ -8,7 +8,7 @@
 #include "console/platform.h"
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
-#include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/ticker.h"
 
 namespace lexumo {
@@ -72,14 +72,14 @@ TEST_F(TickerMarks, FirstTickComesDueOneFullPeriodAfterTheStart) {
     EXPECT_TRUE(ticker.takeDue());
     ticker.handler()();
     EXPECT_EQ(calls, 1);
-    ticker.handlerReturned();
+    ticker.handlerReturned(expiry(1));
     EXPECT_EQ(ticker.nextDeadline(), expiry(2));
 }
 
 TEST_F(TickerMarks, ExpiriesBeforeDeliveryLeaveOneMark) {
     ticker.advance(expiry(4));
     EXPECT_TRUE(ticker.takeDue());
-    ticker.handlerReturned();
+    ticker.handlerReturned(expiry(1));
     EXPECT_FALSE(ticker.takeDue());
     EXPECT_EQ(ticker.nextDeadline(), expiry(5));
 }
@@ -90,16 +90,31 @@ TEST_F(TickerMarks, TickDueWhileTheHandlerRunsIsHeldAndGivenOnce) {
     EXPECT_EQ(ticker.nextDeadline(), std::nullopt);
     ticker.advance(expiry(6));
     EXPECT_FALSE(ticker.takeDue());
-    ticker.handlerReturned();
+    ticker.handlerReturned(expiry(6));
     // The held tick needs attention at once.
     const std::optional<Instant> deadline = ticker.nextDeadline();
     ASSERT_TRUE(deadline.has_value());
     EXPECT_LE(*deadline, expiry(6));
-    ticker.advance(expiry(6));
+    ticker.advance(expiry(6), true);
     EXPECT_TRUE(ticker.takeDue());
-    ticker.handlerReturned();
+    ticker.handlerReturned(expiry(6));
     EXPECT_FALSE(ticker.takeDue());
     EXPECT_EQ(ticker.nextDeadline(), expiry(7));
+}
+
+// A wait for the next tick that wakes late holds the expiries it slept
+// through; each is marked once the one before has been taken.
+TEST_F(TickerMarks, ExpiriesOfAnOversleptWaitComeOneAfterAnother) {
+    ticker.advance(expiry(3) + milliseconds(1), true);
+    for (int n = 1; n <= 3; ++n) {
+        ticker.advance(expiry(3) + milliseconds(1));
+        ASSERT_TRUE(ticker.takeDue()) << n;
+        EXPECT_FALSE(ticker.takeDue()) << n;
+        ticker.handlerReturned(expiry(3) + milliseconds(2));
+        EXPECT_EQ(ticker.nextDeadline(), expiry(n + 1)) << n;
+    }
+    ticker.advance(expiry(3) + milliseconds(2), true);
+    EXPECT_FALSE(ticker.takeDue());
 }
 
 TEST_F(TickerMarks, StopDropsTheDueTickAndRestartCountsAfresh) {
@@ -128,14 +143,12 @@ TEST_F(TickerMarks, RunningMarkStaysUntilTheNextStart) {
     EXPECT_TRUE(ticker.takeDue());
 }
 
-class ConsoleTicker : public ::testing::Test {
+class ConsoleTicker : public testing::OnHeadlessConsole {
 protected:
     // A wait loop that spins fails at once instead of running on at the
     // same fake moment.
     ConsoleTicker() { platform.limitWaits(1000); }
 
-    testing::RecordingPlatform platform;
-    Console console{platform};
     std::vector<Duration> deliveries;
 
     Duration tickAt(long long count) const { return systemTickMoment(START, count) - START; }
@@ -161,6 +174,58 @@ TEST_F(ConsoleTicker, KeyWaitDeliversTicksUntilTheKeyComes) {
     EXPECT_EQ(waitKey(console, 1, 1), "k");
     EXPECT_EQ(deliveries, (std::vector<Duration>{tickAt(109), tickAt(218), tickAt(327)}));
     EXPECT_EQ(platform.elapsed(), seconds(20));
+}
+
+// The program stopped for a while (the machine stood still) in the middle of
+// a round's thirty ticks: the ticks it missed come one after another as soon
+// as it runs again, each in a wait of its own, and the ticks after them keep
+// their moments, so that the thirtieth still comes 3270 system ticks after
+// the start, or at once when the stop outlasted it.
+TEST_F(ConsoleTicker, TicksMissedWhileStoppedComeAtOnceOneAfterAnother) {
+    struct Case {
+        Duration at;      // when the program stops
+        Duration length;  // for how long
+        int caughtUp;     // the ticks delivered when it runs again
+    };
+    const Case cases[] = {
+        {seconds(20), seconds(60), 10},   // ticks 4 to 13
+        {seconds(20), seconds(3), 0},     // over before tick 4
+        {seconds(7), seconds(5), 1},      // tick 2, late
+        {seconds(20), seconds(200), 27},  // all the rest: the thirtieth at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::chrono::duration_cast<seconds>(c.length).count());
+        testing::RecordingPlatform fresh;
+        fresh.limitWaits(1000);
+        Console freshConsole(fresh);
+        std::vector<Duration> times;
+        std::vector<int> waits;
+        freshConsole.startTicker(6, [&] {
+            times.push_back(fresh.elapsed());
+            waits.push_back(fresh.waits());
+            if (times.size() == 30) freshConsole.stopTicker();
+        });
+        fresh.standStill(c.at, c.length);
+        EXPECT_THROW(waitKey(freshConsole, 1, 1), ScriptEnded);
+        ASSERT_EQ(times.size(), 30u);
+        const Duration resumed = c.at + c.length;
+        std::size_t atResume = 0;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const Duration due = tickAt(109 * static_cast<long long>(i + 1));
+            if (due > c.at && due <= resumed) {
+                EXPECT_GE(times[i], resumed) << i;
+                EXPECT_LT(times[i], resumed + seconds(6)) << i;
+                ++atResume;
+            } else {
+                EXPECT_EQ(times[i], due) << i;
+            }
+            if (i > 0) {
+                EXPECT_GT(waits[i], waits[i - 1]) << i;
+            }
+        }
+        EXPECT_EQ(static_cast<int>(atResume), c.caughtUp);
+        EXPECT_EQ(times.back(), std::max(tickAt(3270), resumed));
+    }
 }
 
 TEST_F(ConsoleTicker, TickDueDuringTheHandlerIsDeliveredOnceAfterIt) {
@@ -214,12 +279,11 @@ TEST_F(ConsoleTicker, RestartFromTheHandlerTakesTheNewHandler) {
 
 TEST_F(ConsoleTicker, PeriodOutsideOneToADayIsAnIllegalFunctionCall) {
     for (int outside : {0, 86401}) {
-        HeadlessPlatform fresh;
-        Console freshConsole(fresh);
-        fresh.typeAt(seconds(1), "k");
-        EXPECT_EQ(testing::endStatus([&] { freshConsole.startTicker(outside, [] {}); }), EXIT_FATAL)
+        testing::Rig fresh;
+        fresh.platform.typeAt(seconds(1), "k");
+        EXPECT_EQ(testing::endStatus([&] { fresh.console.startTicker(outside, [] {}); }), EXIT_FATAL)
             << outside << " was accepted";
-        EXPECT_EQ(rowPicture(freshConsole.screen(), 2).substr(0, 21), "Illegal function call");
+        EXPECT_EQ(fresh.row(2).substr(0, 21), "Illegal function call");
     }
 }
 

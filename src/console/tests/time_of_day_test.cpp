@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "console/testing/rig.h"
 #include "console/time_of_day.h"
 
 namespace lexumo {
@@ -44,13 +45,12 @@ TEST(TimeOfDay, SecondsSinceMidnightIsTheNearestSingle) {
 }
 
 TEST(TimeOfDay, ConsoleReadsThePlatformClock) {
-    HeadlessPlatform platform(at(10, 59, 59, 0));
-    Console console(platform);
-    EXPECT_EQ(console.clockText(), "10:59:59");
-    platform.typeAt(std::chrono::milliseconds(500), "x");
-    console.idle();
-    EXPECT_EQ(console.clockText(), "11:00:00");
-    EXPECT_EQ(console.secondsSinceMidnight(), 39599.5f);
+    testing::Rig rig(testing::StartOfDay{at(10, 59, 59, 0)});
+    EXPECT_EQ(rig.console.clockText(), "10:59:59");
+    rig.platform.typeAt(std::chrono::milliseconds(500), "x");
+    rig.console.idle();
+    EXPECT_EQ(rig.console.clockText(), "11:00:00");
+    EXPECT_EQ(rig.console.secondsSinceMidnight(), 39599.5f);
 }
 
 TEST(TimeOfDay, HeadlessClockWrapsAtMidnight) {

@@ -33,9 +33,10 @@ EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
 EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
 EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
-// Suspends the module until the page has stored the bytes; 0 when it has.
-EM_JS(int, page_store, (const char* name, const char* bytes, int length), {
-    return Asyncify.handleSleep(function(wakeUp) {
+// Suspends the module until the page has stored the bytes, or kept them
+// itself where its storage refuses them.
+EM_JS(void, page_store, (const char* name, const char* bytes, int length), {
+    Asyncify.handleSleep(function(wakeUp) {
         LexumoPage.store(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), wakeUp);
     });
 });
@@ -121,12 +122,13 @@ std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Ins
     return deadline;
 }
 
-void WebPlatform::bell() { page_bell(); }
+void WebPlatform::bell() {
+    if (bells_.handOver(now())) page_bell();
+}
 
 FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {
-    if (page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) return {};
-    return {FileFault::diskFull, "the page's storage refused it (full, or none in this window)",
-            CodeLocation::current()};
+    page_store(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return {};
 }
 
 // Redraws the cells whose look changed, one rectangle for each run of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/bell_queue.h"
 #include "console/platform.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
@@ -15,6 +17,9 @@
 #include "web_keys.h"
 
 namespace lexumo {
+
+// The page sounds the bells handed to it this far apart (page.js).
+constexpr Duration PAGE_BELL_SPACING = std::chrono::milliseconds(500);
 
 // The console in a browser page: the VGA text mode's picture drawn on the
 // page's canvas at its device pixels, keys from the page, the bell through
@@ -35,8 +40,8 @@ public:
     void show(const View& view) override;
     void bell() override;
     // In the page's own storage, all or nothing; the bytes are offered for
-    // download first. Refused (full, or no storage in a private window),
-    // it is the disk that is full.
+    // download first. Where the storage refuses them (full, or none in a
+    // private window) the page keeps them and the game goes on.
     FileOutcome replaceFile(const std::string& name, std::string_view bytes) override;
 
     // A key from the page, as its name; false when it means nothing here.
@@ -52,6 +57,7 @@ private:
 
     VgaFont font_;
     Instant start_;
+    BellQueue bells_{PAGE_BELL_SPACING};
     TextImage image_;
     CellLooks looks_{};
     int shownWidth_ = 0;  // 0: nothing shown yet, all is painted

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -12,6 +13,7 @@ constexpr double BELL_PITCH_HZ = 896.0;
 constexpr int BELL_TONE_SAMPLES = AUDIO_RATE * 2 / 5;  // 0.4 s
 constexpr int BELL_GAP_SAMPLES = AUDIO_RATE / 10;      // 0.1 s between bells
 constexpr int BELL_SAMPLES = BELL_TONE_SAMPLES + BELL_GAP_SAMPLES;
+constexpr std::chrono::microseconds BELL_LENGTH{1'000'000LL * BELL_SAMPLES / AUDIO_RATE};
 
 // The PC speaker's beep: a square wave softened as the speaker's cone
 // softens it (a high-pass near 120 Hz, a low-pass near 4.8 kHz). Bells rung

@@ -33,7 +33,6 @@ constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
 // The blink turns' pixels are kept up to this many (4 MiB): all of them in
 // a window of full HD, none on a 4K screen.
 constexpr std::size_t KEPT_PIXELS = 1 << 20;
-constexpr Duration BELL_LENGTH = std::chrono::microseconds(1'000'000LL * BELL_SAMPLES / AUDIO_RATE);
 
 // The opening size: the framed image, shrunk in its shape to 90 % of a
 // smaller screen.
@@ -404,6 +403,7 @@ void WindowPlatform::present(std::vector<SDL_Rect>& rects) {
 }
 
 void WindowPlatform::bell() {
+    if (!bells_.handOver(now())) return;
     speaker_.ring();
     bellsEnd_ = std::max(now(), bellsEnd_) + BELL_LENGTH;
     openSound();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/bell_queue.h"
 #include "console/platform.h"
 #include "console/posix/signal_catcher.h"
 #include "console/posix/wake_timer.h"
@@ -111,6 +112,7 @@ private:
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;
+    BellQueue bells_{BELL_LENGTH};
     SDL_AudioDeviceID sound_ = 0;
     bool soundFailed_ = false;
     Instant bellsEnd_{};

@@ -8,8 +8,8 @@
 #include "board/dice.h"
 #include "board/shuffle.h"
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/testing/keys.h"
+#include "console/testing/rig.h"
 #include "game/game_flow.h"
 
 namespace lexumo {
@@ -53,16 +53,15 @@ std::string keyText(const std::string& name) {
 // The game's opening with every key typed at the start, then the first
 // round's draws and shuffle: the board the play screen shows.
 std::string firstBoard(const ClockCase& c) {
-    HeadlessPlatform platform(hundredthsOf(c.time));
-    platform.typeKey(keyText(c.key));
-    platform.type("1ab\r");
-    Console console(platform);
+    testing::Rig rig(testing::StartOfDay{hundredthsOf(c.time)});
+    rig.platform.typeKey(keyText(c.key));
+    rig.platform.type("1ab\r");
     GameRecords game;
-    startUp(console, game);
-    showOpeningScreens(console, game);
-    discardRandom(console, game.startKeyCode);
-    drawDie(console);
-    shuffleBoard(console, game.dice, game.board);
+    startUp(rig.console, game);
+    showOpeningScreens(rig.console, game);
+    discardRandom(rig.console, game.startKeyCode);
+    drawDie(rig.console);
+    shuffleBoard(rig.console, game.dice, game.board);
     std::string faces;
     for (const std::string& face : game.board.cellText) faces += (faces.empty() ? "" : " ") + face;
     return faces;

@@ -13,6 +13,8 @@
 #include "console/program_end.h"
 #include "console/testing/end_status.h"
 #include "console/testing/files.h"
+#include "console/testing/rig.h"
+#include "console/testing/screen_text.h"
 #include "game/game_flow.h"
 #include "game_rig.h"
 
@@ -22,7 +24,6 @@ namespace {
 using testing::Answers;
 using testing::F1_KEY;
 using testing::PlayerAtKeyboard;
-using testing::RecordingPlatform;
 using testing::Sight;
 using testing::START_OF_DAY;
 
@@ -44,15 +45,6 @@ Answers& roundKeys(Answers& answers, const std::vector<std::string>& points, con
     return answers.press(quitKey);
 }
 
-std::string screenText(const Screen& screen) {
-    std::string text;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        for (int c = 1; c <= screen.width; ++c) text += static_cast<char>(screen.at(row, c).ch);
-        text += '\n';
-    }
-    return text;
-}
-
 // Which screen a sight shows, by a text that only that screen holds.
 std::string screenName(const Screen& screen) {
     const std::pair<const char*, const char*> MARKS[] = {
@@ -66,7 +58,7 @@ std::string screenName(const Screen& screen) {
         {"REMEMBER:", "score entry"},
         {"TOTAL SCORES", "totals"},
     };
-    const std::string text = screenText(screen);
+    const std::string text = testing::screenText(screen);
     for (const auto& [mark, name] : MARKS) {
         if (text.find(mark) != std::string::npos) return name;
     }
@@ -115,18 +107,17 @@ BoardLetters lettersShown(const Screen& screen) {
 // shuffled at `moments`: one number for the title, then before every round
 // `startKeyCode` numbers and the two of a plain draw, then the shuffle.
 std::vector<BoardLetters> expectedBoards(int startKeyCode, const std::vector<Duration>& moments) {
-    HeadlessPlatform platform(START_OF_DAY);
-    Console console(platform);
-    console.seedRandom(console.secondsSinceMidnight());
-    console.nextRandom();
+    testing::Rig rig(testing::StartOfDay{START_OF_DAY});
+    rig.console.seedRandom(rig.console.secondsSinceMidnight());
+    rig.console.nextRandom();
     DieTable dice;
     loadDieTable(dice);
     std::vector<BoardLetters> boards;
     for (const Duration moment : moments) {
-        console.pause(moment - platform.elapsed());
-        for (int i = 0; i < startKeyCode + 2; ++i) console.nextRandom();
+        rig.console.pause(moment - rig.platform.elapsed());
+        for (int i = 0; i < startKeyCode + 2; ++i) rig.console.nextRandom();
         Board board;
-        shuffleBoard(console, dice, board);
+        shuffleBoard(rig.console, dice, board);
         boards.push_back(board.cellText);
     }
     return boards;
@@ -139,12 +130,11 @@ struct GameRun {
 };
 
 GameRun playGame(const Answers& answers) {
-    RecordingPlatform platform(START_OF_DAY);
-    PlayerAtKeyboard player(platform, answers.keys);
-    Console console(platform);
+    testing::Rig rig(testing::StartOfDay{START_OF_DAY});
+    PlayerAtKeyboard player(rig.platform, answers.keys);
     GameRun run;
-    run.status = testing::endStatus([&] { runGame(console); }).value_or(-1);
-    run.sights = platform.sights();
+    run.status = testing::endStatus([&] { runGame(rig.console); }).value_or(-1);
+    run.sights = rig.platform.sights();
     run.answersLeft = player.answersLeft();
     return run;
 }
@@ -211,7 +201,7 @@ TEST_F(GameFlow, TotalsCarryOverFromRoundToRound) {
     EXPECT_EQ(testing::fileBytes("LEXUMO91.DAT"), "\"ABC\",42\r\n\"XY \",2.5\r\n");
     const std::vector<const Sight*> plays = playScreens(run.sights);
     ASSERT_EQ(plays.size(), 2u);
-    const std::string secondPanel = screenText(plays[1]->screen);
+    const std::string secondPanel = testing::screenText(plays[1]->screen);
     EXPECT_NE(secondPanel.find("ABC = 12"), std::string::npos) << secondPanel;
     EXPECT_NE(secondPanel.find("XY  = 5"), std::string::npos) << secondPanel;
 }
@@ -244,28 +234,27 @@ TEST_F(GameFlow, OnePlayerLeavesTheOtherSlotsUnregistered) {
     Answers answers = opening("A", {"xy"});
     roundKeys(answers, {"7"}, "N");
     roundKeys(answers, {"3"}, "q");
-    RecordingPlatform platform(START_OF_DAY);
-    PlayerAtKeyboard player(platform, answers.keys);
-    Console console(platform);
+    testing::Rig rig(testing::StartOfDay{START_OF_DAY});
+    PlayerAtKeyboard player(rig.platform, answers.keys);
     GameRecords game;
 
-    startUp(console, game);
+    startUp(rig.console, game);
     for (int i = 1; i <= MAX_PLAYERS; ++i) EXPECT_EQ(game.roster.slot(i).initials, "???");
-    EXPECT_EQ(console.width(), NARROW_COLUMNS);
+    EXPECT_EQ(rig.console.width(), NARROW_COLUMNS);
 
-    showOpeningScreens(console, game);
+    showOpeningScreens(rig.console, game);
     EXPECT_EQ(game.startKeyCode, 65);
     EXPECT_EQ(game.roster.count, 1);
     EXPECT_EQ(game.roster.slot(1).initials, "XY ");
 
-    playRound(console, game);
+    playRound(rig.console, game);
     EXPECT_EQ(game.roster.slot(1).total, 7.0f);
     for (int i = 2; i <= MAX_PLAYERS; ++i) {
         EXPECT_EQ(game.roster.slot(i).initials, "???");
         EXPECT_EQ(game.roster.slot(i).total, 0.0f);
     }
 
-    EXPECT_EQ(testing::endStatus([&] { playRound(console, game); }), 0) << "the game went on after q";
+    EXPECT_EQ(testing::endStatus([&] { playRound(rig.console, game); }), 0) << "the game went on after q";
     EXPECT_EQ(game.roster.slot(1).total, 10.0f);
     EXPECT_EQ(game.roster.count, 1);
 }

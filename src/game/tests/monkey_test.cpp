@@ -28,7 +28,9 @@
 #include "console/testing/files.h"
 #include "console/testing/keys.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/testing/scratch_directory.h"
+#include "console/testing/screen_text.h"
 #include "console/time_of_day.h"
 #include "game/game_flow.h"
 #include "game/records.h"
@@ -176,11 +178,13 @@ std::string scoreFileFault(const std::string& text) {
 class MonkeyAtKeyboard {
 public:
     MonkeyAtKeyboard(std::uint32_t seed, std::optional<std::size_t> breakAfter)
-        : monkey_(seed), platform_(monkey_.between(0, HUNDREDTHS_PER_DAY - 1)), breakAfter_(breakAfter) {
-        platform_.keepSights(false);
-        platform_.limitWaits(WAIT_LIMIT);
-        platform_.limitClockReadsBetweenWaits(CLOCK_READ_LIMIT);
-        platform_.beforeEachWait([this](const View& view, std::optional<Instant> deadline) {
+        : monkey_(seed),
+          rig_(testing::StartOfDay{monkey_.between(0, HUNDREDTHS_PER_DAY - 1)}),
+          breakAfter_(breakAfter) {
+        rig_.platform.keepSights(false);
+        rig_.platform.limitWaits(WAIT_LIMIT);
+        rig_.platform.limitClockReadsBetweenWaits(CLOCK_READ_LIMIT);
+        rig_.platform.beforeEachWait([this](const View& view, std::optional<Instant> deadline) {
             checkCursor(view);
             checkScoreFile();
             countRound(view.screen);
@@ -193,19 +197,19 @@ public:
     MonkeyAtKeyboard(const MonkeyAtKeyboard&) = delete;
     MonkeyAtKeyboard& operator=(const MonkeyAtKeyboard&) = delete;
 
-    testing::RecordingPlatform& platform() { return platform_; }
+    Console& console() { return rig_.console; }
     const std::vector<std::string>& faults() const { return faults_; }
     std::size_t keysTyped() const { return typed_; }
     std::size_t scoreFiles() const { return scoreFiles_; }
     int rounds() const { return rounds_; }
-    Duration elapsed() const { return platform_.elapsed(); }
+    Duration elapsed() const { return rig_.platform.elapsed(); }
 
 private:
     void typeBurst(const std::vector<std::string>& keys) {
         for (const std::string& key : keys) {
             if (typed_ >= KEYS_PER_GAME) return;
-            platform_.typeKey(key);
-            if (++typed_ == breakAfter_) platform_.typeKey(BREAK_KEY);
+            rig_.platform.typeKey(key);
+            if (++typed_ == breakAfter_) rig_.platform.typeKey(BREAK_KEY);
         }
     }
 
@@ -237,7 +241,7 @@ private:
 
     // A round is over once its totals screen shows.
     void countRound(const Screen& screen) {
-        const bool totals = rowPicture(screen, 2).find("TOTAL SCORES") != std::string::npos;
+        const bool totals = testing::rowText(screen, 2).find("TOTAL SCORES") != std::string::npos;
         if (totals && !onTotals_) ++rounds_;
         onTotals_ = totals;
     }
@@ -247,7 +251,7 @@ private:
     }
 
     KeyMonkey monkey_;
-    testing::RecordingPlatform platform_;
+    testing::Rig rig_;
     std::optional<std::size_t> breakAfter_;
     std::size_t typed_ = 0;
     std::size_t scoreFiles_ = 0;
@@ -268,7 +272,7 @@ protected:
     // Plays one game; the exit status, or nothing when the keys ran out.
     std::optional<int> play(MonkeyAtKeyboard& monkey) {
         std::filesystem::remove(SCORE_FILE_NAME);
-        Console console(monkey.platform());
+        Console& console = monkey.console();
         std::optional<int> status;
         try {
             status = testing::endStatus([&] { runGame(console); });
@@ -329,10 +333,9 @@ TEST_F(Monkey, BreakKeyEndsTheGameWithTheBreakStatus) {
 // What the monkey found: two scores at the edge of single precision must
 // not carry a total past it, or the score file holds no number.
 TEST_F(Monkey, TotalsStayNumbersAtTheEdgeOfSinglePrecision) {
-    HeadlessPlatform platform;
-    platform.type(" 1ABC\r" "ab-3.4E38\rx" "ab-3.4E38\rq");
-    Console console(platform);
-    EXPECT_THROW(runGame(console), ProgramEnd);
+    testing::Rig rig;
+    rig.platform.type(" 1ABC\r" "ab-3.4E38\rx" "ab-3.4E38\rq");
+    EXPECT_THROW(runGame(rig.console), ProgramEnd);
     EXPECT_EQ(scoreFileFault(testing::fileBytes(SCORE_FILE_NAME)), "");
 }
 

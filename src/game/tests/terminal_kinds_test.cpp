@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/testing/command.h"
@@ -179,6 +180,88 @@ TEST_P(Suspended, ComesBackInTheNewSizeWithTheEntryWhereItWas) {
     ASSERT_NO_FATAL_FAILURE(see(entry, "the entry going on"));
 
     ASSERT_EQ(kill(game, SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
+}
+
+// The BEL bytes among `bytes`, leaving out those that end an operating
+// system command (ESC ] ... BEL).
+int bellsIn(const std::string& bytes) {
+    int bells = 0;
+    bool command = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') command = true;
+        if (bytes[i] == '\a') bells += command ? 0 : 1;
+        if (bytes[i] == '\a' || (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\')) command = false;
+    }
+    return bells;
+}
+
+// 300 characters pasted into the initials line: the 45 the line has no room
+// for are refused, and ring no more than five bells; the first three letters
+// are the initials.
+TEST_F(TerminalKinds, APasteIntoTheInitialsRingsAtMostFiveBells) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED);
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("1");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" INITIALS OF PLAYER # 1 ? ")));
+    const std::filesystem::path written = directory.path() / "written";
+    terminal->recordOutput(written);
+    std::string pasted;
+    for (int i = 0; i < 300; ++i) pasted += static_cast<char>('x' + i % 3);
+    terminal->paste(pasted);
+    ASSERT_TRUE(waitUntil([&] { return terminal->capture().find("z x y z") != std::string::npos; }));
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("XYZ = 0")));
+    // Two stars: 12 s of the game's clock, the time 45 bells would take.
+    ASSERT_TRUE(waitUntil([&] { return starsIn(terminal->screen()) >= 2; }, 30s));
+    const int bells = bellsIn(fileBytes(written));
+    EXPECT_GE(bells, 1);
+    EXPECT_LE(bells, 5);
+    ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM);
+}
+
+// Seconds of the game's clock from `from` to `to` on the wall clock.
+double gameSeconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * CLOCK_SPEED;
+}
+
+// Stopped with Ctrl-Z for a minute of the table's time in the middle of a
+// round: once continued, the stars that fell due meanwhile are all there at
+// once, and the round ends on time, 3270 system ticks (179.6 s) after it
+// began, every one of its 29 stars drawn.
+TEST_F(TerminalKinds, ARoundStoppedForAMinuteEndsOnTime) {
+    using SteadyClock = std::chrono::steady_clock;
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=tmux-256color"}, true});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("1z");
+    terminal->sendKeys({"Enter"});
+    int stars = 0;
+    const auto starsReach = [&](int wanted) {
+        return waitUntil([&] { return (stars = starsIn(terminal->screen())) >= wanted; }, 30s, 5ms);
+    };
+    ASSERT_TRUE(starsReach(1)) << terminal->capture();
+    // The first star comes 109 system ticks after the round began.
+    const SteadyClock::time_point began = SteadyClock::now() - std::chrono::microseconds(5'987'000 / CLOCK_SPEED);
+    ASSERT_TRUE(starsReach(5)) << terminal->capture();
+    terminal->sendKeys({"C-z"});
+    ASSERT_NO_FATAL_FAILURE(expectText("STOPPED=148 TTY=same"));
+    const SteadyClock::time_point stopped = SteadyClock::now();
+    // The faked clock runs on while the game is stopped: a minute of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60'000 / CLOCK_SPEED));
+    terminal->sendKeys({"Enter"});
+    const int due = static_cast<int>(gameSeconds(began, SteadyClock::now()) / 5.987);
+    ASSERT_TRUE(starsReach(std::min(due, 29))) << gameSeconds(began, stopped) << " s, " << stars << " stars";
+    EXPECT_LT(gameSeconds(stopped, SteadyClock::now()), 60 + 3.0) << "the stars due came late";
+    ASSERT_TRUE(starsReach(29)) << stars << " stars";
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("TIME'S UP")));
+    EXPECT_NEAR(gameSeconds(began, SteadyClock::now()), 179.6, 4.0);
+    ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
     expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
 }
 

@@ -199,6 +199,14 @@ protected:
                 paletteColourOf(shot->at(2, h / 2)), paletteColourOf(shot->at(w - 3, h / 2))};
     }
 
+    // The colour in the middle of the picture's top left cell, a blank.
+    int cornerCell() const {
+        const auto shot = window->pixels();
+        if (!shot) return -1;
+        const PixelRect cell = windowRect(scaleMap(shot->width, shot->height, false), cellRect(40, 1, 1));
+        return paletteColourOf(shot->at(cell.x + cell.width / 2, cell.y + cell.height / 2));
+    }
+
     ::testing::AssertionResult allSidesBecome(int colour) const {
         std::vector<int> seen;
         if (waitUntil([&] { return (seen = sides()) == std::vector<int>(4, colour); }, 30s, 20ms)) {
@@ -215,7 +223,7 @@ TEST_P(WindowBorder, ShowsOnEverySide) {
     ASSERT_NO_FATAL_FAILURE(start({opening.screenWidth, opening.screenHeight, std::nullopt, {opening.option}, {}, CLOCK_SPEED}));
     EXPECT_TRUE(allSidesBecome(0)) << "the title's border";
     window->type("a");
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitUntil([&] { return cornerCell() == 2; }, 30s, 20ms)) << "the count screen's green";
     window->type("1x");
     window->press("Return");
     EXPECT_TRUE(allSidesBecome(10)) << "time's up";
@@ -259,10 +267,15 @@ TEST_F(WindowFault, TimeUpRingsFiveBellsOnTheSoundDevice) {
     const std::filesystem::path sound = directory.path() / "bell.raw";
     ASSERT_NO_FATAL_FAILURE(start(readableWindow({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound.string()})));
     ASSERT_NO_FATAL_FAILURE(driveTo(Stop::TimeUp));
+    // The fifth tone is whole once a tenth of a second of silence follows it.
     std::vector<testing::Tone> tones;
-    waitUntil([&] { return (tones = testing::findTones(samples(sound), 48000)).size() >= 5; }, 20s, 50ms);
-    std::this_thread::sleep_for(200ms);
-    tones = testing::findTones(samples(sound), 48000);
+    waitUntil(
+        [&] {
+            const std::vector<std::int16_t> written = samples(sound);
+            tones = testing::findTones(written, 48000);
+            return tones.size() >= 5 && written.size() > static_cast<std::size_t>(tones.back().end) + 4800;
+        },
+        20s, 50ms);
     ASSERT_EQ(tones.size(), 5u);
     for (const testing::Tone& tone : tones) {
         const double seconds = (tone.end - tone.start) / 48000.0;
@@ -317,9 +330,13 @@ TEST_F(WindowFault, CtrlCBreaksOffTheGame) {
     };
     EXPECT_TRUE(shows("*Break*"));
     EXPECT_TRUE(shows("Hit any key to return to system"));
-    std::this_thread::sleep_for(500ms);  // the report's pause, on the faster clock
-    window->press("space");
-    EXPECT_EQ(window->status(), 130) << window->errors();
+    // A key during the report's pause is dropped: press until one ends it.
+    std::optional<int> status;
+    waitUntil([&] {
+        window->press("space");
+        return (status = window->status(100ms)).has_value();
+    });
+    EXPECT_EQ(status, 130) << window->errors();
 }
 
 // The signals that end the game in the terminal end it in the window, with

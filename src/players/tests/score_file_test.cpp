@@ -13,6 +13,8 @@
 #include "console/file_store.h"
 #include "console/headless.h"
 #include "console/program_end.h"
+#include "console/testing/rig.h"
+#include "console/testing/screen_text.h"
 #include "player_test_support.h"
 
 namespace lexumo {
@@ -56,15 +58,17 @@ struct Outcome {
 };
 
 // writeScoreFile on a fresh console at 80 columns with the cursor on the
-// row above MESSAGE_ROW; a key comes once the report waits for one.
-Outcome writeReporting(const PlayerRoster& roster, HeadlessPlatform&& platform = HeadlessPlatform()) {
-    Console console(platform);
-    console.moveCursor(MESSAGE_ROW - 1, 1);
-    platform.typeAt(std::chrono::seconds(5), "x");
+// row above MESSAGE_ROW; a key comes once the report waits for one. On the
+// platform `P` made of `args`.
+template <class P = testing::RecordingPlatform, class... Args>
+Outcome writeReporting(const PlayerRoster& roster, Args&&... args) {
+    testing::RigOn<P> rig(std::forward<Args>(args)...);
+    rig.console.moveCursor(MESSAGE_ROW - 1, 1);
+    rig.platform.typeAt(std::chrono::seconds(5), "x");
     try {
-        writeScoreFile(console, roster);
+        writeScoreFile(rig.console, roster);
     } catch (const ProgramEnd& end) {
-        return {end.status, testing::rowText(console.screen(), MESSAGE_ROW), end.reason};
+        return {end.status, testing::rowText(rig.console.screen(), MESSAGE_ROW), end.reason};
     }
     return {};
 }
@@ -162,7 +166,7 @@ TEST(ScoreFileReport, EveryFaultEndsTheProgramWithItsMessageAndTheSystemsWords) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Outcome outcome = writeReporting(NEXT, RefusingPlatform({c.fault, c.reason}));
+        const Outcome outcome = writeReporting<RefusingPlatform>(NEXT, FileOutcome{c.fault, c.reason});
         EXPECT_TRUE(reported(outcome, c.message, c.reason));
     }
 }

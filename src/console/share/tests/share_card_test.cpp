@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/share/share_card.h"
+#include "console/testing/screen_text.h"
 
 namespace lexumo {
 namespace {
@@ -40,10 +41,7 @@ TEST(ShareCard, CellsHoldEveryModuleInsideAQuietZone) {
 
 TEST(ShareCard, ShowsTheUrlAndWhereThePhonesMustBe) {
     const Screen card = shareCard(LONGEST_URL, qrCodeOf(LONGEST_URL));
-    std::string all;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        all += rowPicture(card, row) + "\n";
-    }
+    const std::string all = testing::screenText(card);
     EXPECT_NE(all.find(LONGEST_URL), std::string::npos) << all;
     EXPECT_NE(all.find("same Wi-Fi"), std::string::npos) << all;
 }

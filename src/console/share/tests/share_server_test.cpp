@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/share/share_server.h"
+#include "console/testing/screen_text.h"
 #include "loopback_client.h"
 #include "stream_reader.h"
 
@@ -216,7 +217,7 @@ TEST_F(ShareServerTest, AViewerThatNeverReadsIsDroppedAndTheOthersGoOn) {
     server->publish(View{screenSaying("STILL HERE"), 1, 1, false});
     follower.take(reader->receive(500ms));
     EXPECT_GT(follower.frames, before);
-    EXPECT_EQ(rowPicture(follower.screen, 1).substr(0, 10), "STILL HERE");
+    EXPECT_EQ(testing::rowText(follower.screen, 1).substr(0, 10), "STILL HERE");
 }
 
 TEST_F(ShareServerTest, AViewerThatStopsReadingOnAQuietScreenIsDropped) {

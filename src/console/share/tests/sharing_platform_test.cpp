@@ -5,6 +5,7 @@
 #include "console/share/share_server.h"
 #include "console/share/sharing_platform.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/screen_text.h"
 #include "loopback_client.h"
 #include "stream_reader.h"
 
@@ -79,10 +80,7 @@ TEST_F(SharingPlatformTest, TheShareScreenIsTheFrontEndsAloneUntilAKey) {
     showShareCard(shown, server.url());
     EXPECT_EQ(player.answersLeft(), 0u);
     ASSERT_FALSE(shown.sights().empty());
-    std::string card;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        card += rowPicture(shown.sights().back().screen, row);
-    }
+    const std::string card = testing::screenText(shown.sights().back().screen);
     EXPECT_NE(card.find(server.url()), std::string::npos);
     follower.take(viewer->receive(300ms));
     EXPECT_EQ(follower.frames, 0);

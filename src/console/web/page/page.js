@@ -1,7 +1,7 @@
 'use strict';
 // The page's side of the console: the canvas the module paints, the keys it
 // hands over, the line being typed, the bell, the wake lock, the standings
-// in the page's storage, and the ending. The module calls LexumoPage; the
+// offered for download, and the ending. The module calls LexumoPage; the
 // page calls the module only to hand over a key while the game waits. What
 // each screen means goes on to the page's views (web_view.mjs).
 var LexumoPage = (() => {
@@ -10,7 +10,6 @@ var LexumoPage = (() => {
   const entry = document.getElementById('entry');
   const status = document.getElementById('status');
   const download = document.getElementById('download');
-  const STORE = 'files';
   const STANDINGS = 'LEXUMO91.DAT';
   // The PC speaker's beep: 896 Hz for 0.4 s, a bell every 0.5 s.
   const BELL_HZ = 896;
@@ -21,6 +20,7 @@ var LexumoPage = (() => {
   let wakeUp = null;       // resumes the module's wait
   let timer = 0;
   let started = false;     // the module runs
+  let stopped = false;     // another tab took the game
   let lineKind = 0;        // 0 none, 1 text, 2 number
   let blurTimer = 0;
   let audio = null;
@@ -33,7 +33,7 @@ var LexumoPage = (() => {
   let latest = null;       // the standings last written
   const kept = [null, null, null, null];  // each blink phase's canvas: text and cursor
   const steady = window.matchMedia('(prefers-reduced-motion: reduce)');
-  let meaning = null;      // what the screen means, as last described
+  let lastMeaning = null;  // what the screen means, as last described
   let onMeaning = null;    // the views' listener
   let composing = false;
 
@@ -126,7 +126,7 @@ var LexumoPage = (() => {
   // change: a Backspace for each character after the first difference, then
   // the characters typed; the game's line, described back, is then shown.
   function sendEdit() {
-    const had = [...(meaning?.entry ?? '')];
+    const had = [...(lastMeaning?.entry ?? '')];
     const now = [...entry.value];
     let same = 0;
     while (same < had.length && same < now.length && had[same] === now[same]) ++same;
@@ -136,7 +136,7 @@ var LexumoPage = (() => {
   }
 
   function showLine() {
-    const line = meaning?.entry ?? '';
+    const line = lastMeaning?.entry ?? '';
     if (!composing && entry.value !== line) entry.value = line;
   }
 
@@ -172,45 +172,6 @@ var LexumoPage = (() => {
   function releaseWakeLock() {
     wantWakeLock = false;
     if (wakeLock) wakeLock.release();
-  }
-
-  // The standings in the page's own storage: one IndexedDB record, so a
-  // write gives either the old or the new bytes, never a mix.
-  function openStore() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open('lexumo91', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  async function storeFile(name, bytes) {
-    const db = await openStore();
-    try {
-      await new Promise((resolve, reject) => {
-        const transaction = db.transaction(STORE, 'readwrite', {durability: 'strict'});
-        transaction.objectStore(STORE).put(bytes, name);
-        transaction.oncomplete = resolve;
-        transaction.onerror = () => reject(transaction.error);
-        transaction.onabort = () => reject(transaction.error);
-      });
-    } finally {
-      db.close();
-    }
-  }
-
-  async function readFile(name) {
-    const db = await openStore();
-    try {
-      return await new Promise((resolve, reject) => {
-        const request = db.transaction(STORE).objectStore(STORE).get(name);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-    } finally {
-      db.close();
-    }
   }
 
   function offerDownload(bytes) {
@@ -258,7 +219,12 @@ var LexumoPage = (() => {
       }
     });
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-    readFile(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
+    LexumoStorage.read(STANDINGS).then((bytes) => { if (bytes && !latest) offerDownload(bytes); }).catch(() => {});
+    LexumoTabs.claim(run, stop);
+  }
+
+  // The module, started once this tab may play.
+  function run() {
     // The font and the module load side by side; main waits for the font.
     const fontArrived = fetch('vga-font.psf').then((response) => {
       if (!response.ok) throw new Error('the font vga-font.psf: ' + response.status + ' ' + response.statusText);
@@ -280,6 +246,17 @@ var LexumoPage = (() => {
     script.src = 'lexumo91.js';
     script.onerror = () => fail('the script lexumo91.js did not load');
     document.body.appendChild(script);
+  }
+
+  // Another tab plays on: this one hands over nothing more and lets its
+  // module sleep for good.
+  function stop() {
+    stopped = true;
+    started = false;
+    clearTimeout(timer);
+    wakeUp = null;
+    releaseWakeLock();
+    entry.blur();
   }
 
   const page = {
@@ -316,6 +293,8 @@ var LexumoPage = (() => {
         blurTimer = setTimeout(() => { if (lineKind === 0) entry.blur(); }, 1000);
         return;
       }
+      // The first initials: the game is under way.
+      LexumoTabs.underway(true);
       // Points come from the page's keypad where there is a touch screen:
       // no device keyboard has both the minus and Enter.
       entry.inputMode = kind === 1 ? 'text' : document.body.dataset.touch ? 'none' : 'decimal';
@@ -324,13 +303,13 @@ var LexumoPage = (() => {
     // What the screen means, as JSON: to the views, and the line being
     // typed into the field.
     describe(json) {
-      meaning = JSON.parse(json);
+      lastMeaning = JSON.parse(json);
       showLine();
-      onMeaning?.(meaning);
+      onMeaning?.(lastMeaning);
     },
     described(listener) {
       onMeaning = listener;
-      if (meaning) listener(meaning);
+      if (lastMeaning) listener(lastMeaning);
     },
     press,
     // Under reduced motion the picture's blinking text stays lit.
@@ -345,6 +324,7 @@ var LexumoPage = (() => {
       }
     },
     sleep(ms, resume) {
+      if (stopped) return;
       wakeUp = resume;
       if (ms >= 0) timer = setTimeout(wake, ms);
     },
@@ -363,14 +343,15 @@ var LexumoPage = (() => {
       bellsEnd = at + BELL_SPACING;
       quietAudio();
     },
-    // Offers the bytes for download first, then stores them; gives 0 when
-    // stored, 1 when the storage refused them (full, or none in this mode).
+    // Offers the bytes for download first, then stores them; the game goes
+    // on once they are stored or kept in the page alone.
     store(name, bytes, resume) {
       const copy = bytes.slice();
       offerDownload(copy);
-      storeFile(name, copy).then(() => resume(0), () => resume(1));
+      LexumoStorage.write(name, copy).then(() => { if (!stopped) resume(); });
     },
     ended(code) {
+      LexumoTabs.release();
       releaseWakeLock();
       entry.blur();
       document.getElementById('standings').replaceChildren(...standingsItems(latest));

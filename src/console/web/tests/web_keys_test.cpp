@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/key_decoder.h"
 #include "console/web/web_keys.h"
 
 namespace lexumo {
@@ -56,6 +58,37 @@ TEST(WebKeys, ReadsKeysAsTheWindowDoes) {
         const WebKey key = webKey(c.key, c.modifiers);
         EXPECT_EQ(key.role, c.role) << c.key;
         EXPECT_EQ(key.text, c.text) << c.key;
+    }
+}
+
+// The keys the page hands over by name give what the key decoder gives for
+// the terminal's keys of the same names; Ctrl with a bracket or backslash
+// gives the control byte a terminal in raw mode sends.
+TEST(WebKeys, NamedKeysAsTheTerminalDecoderGivesThem) {
+    const struct {
+        std::string_view key;
+        WebModifiers modifiers;
+        const char* bytes;
+    } cases[] = {
+        {"F1", PLAIN, "\x1bOP"},       {"F2", PLAIN, "\x1bOQ"},      {"F3", PLAIN, "\x1bOR"},
+        {"F4", PLAIN, "\x1bOS"},       {"F5", PLAIN, "\x1b[15~"},    {"F6", PLAIN, "\x1b[17~"},
+        {"F7", PLAIN, "\x1b[18~"},     {"F8", PLAIN, "\x1b[19~"},    {"F9", PLAIN, "\x1b[20~"},
+        {"F10", PLAIN, "\x1b[21~"},    {"F12", PLAIN, "\x1b[24~"},   {"ArrowUp", PLAIN, "\x1b[A"},
+        {"ArrowDown", PLAIN, "\x1b[B"}, {"ArrowRight", PLAIN, "\x1b[C"}, {"ArrowLeft", PLAIN, "\x1b[D"},
+        {"Home", PLAIN, "\x1b[H"},     {"End", PLAIN, "\x1b[F"},     {"PageUp", PLAIN, "\x1b[5~"},
+        {"PageDown", PLAIN, "\x1b[6~"}, {"Insert", PLAIN, "\x1b[2~"}, {"Delete", PLAIN, "\x1b[3~"},
+        {"Tab", SHIFT, "\x1b[Z"},      {"[", CTRL, "\x1b"},          {"\\", CTRL, "\x1c"},
+        {"]", CTRL, "\x1d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        KeyDecoder decoder;
+        std::vector<std::string> decoded;
+        decoder.feed(c.bytes, decoded);
+        decoder.expire(ESCAPE_TIMEOUT, decoded);
+        const WebKey key = webKey(c.key, c.modifiers);
+        EXPECT_EQ(key.role, WebKeyRole::Game);
+        EXPECT_EQ(std::vector<std::string>{key.text}, decoded);
     }
 }
 

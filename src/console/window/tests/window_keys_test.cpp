@@ -47,6 +47,8 @@ TEST(WindowKeys, KeysAsTheTerminalGivesThem) {
         {SDLK_a, KMOD_RCTRL, KeyRole::Game, "\x01"},
         {SDLK_SPACE, KMOD_LCTRL, KeyRole::Game, scan(3)},
         {SDLK_LEFTBRACKET, KMOD_LCTRL, KeyRole::Game, "\x1b"},
+        {SDLK_BACKSLASH, KMOD_LCTRL, KeyRole::Game, "\x1c"},
+        {SDLK_RIGHTBRACKET, KMOD_RCTRL, KeyRole::Game, "\x1d"},
         {SDLK_a, KMOD_NONE, KeyRole::Text, ""},
         {SDLK_a, KMOD_LSHIFT, KeyRole::Text, ""},
         {SDLK_SPACE, KMOD_NONE, KeyRole::Text, ""},

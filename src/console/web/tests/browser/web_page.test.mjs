@@ -19,11 +19,11 @@ after(async () => {
   await server?.close();
 });
 
-// A page on a fixed wall clock, its bells and wake locks counted.
+// A page on a fixed wall clock, its bells and wake locks counted, as every
+// page opened after it in its context.
 async function openPage(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
-  const page = await context.newPage();
-  await page.addInitScript(() => {
+  await context.addInitScript(() => {
     window.__tones = [];
     const create = AudioContext.prototype.createOscillator;
     AudioContext.prototype.createOscillator = function () {
@@ -44,6 +44,7 @@ async function openPage(options = {}) {
     window.__fullScreens = 0;
     Element.prototype.requestFullscreen = async function () { ++window.__fullScreens; };
   });
+  const page = await context.newPage();
   await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
   return { context, page };
 }
@@ -208,29 +209,109 @@ test("after a reload the last standings are still offered", async () => {
   await context.close();
 });
 
-test("storage refused: the game's disk report, the standings offered for download first", async () => {
-  const { context, page } = await openPage();
-  const warnings = [];
-  page.on("console", (message) => warnings.push(message.text()));
-  await page.addInitScript(() => {
+// A storage that refuses every write: none in this window, or full.
+const REFUSING_STORAGE = {
+  refused: () => {
     indexedDB.open = () => {
       const request = {};
       setTimeout(() => { request.error = new DOMException("refused", "InvalidStateError"); request.onerror?.(); });
       return request;
     };
+  },
+  full: () => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
+    };
+  },
+};
+
+for (const [how, refuse] of Object.entries(REFUSING_STORAGE)) {
+  test(`storage ${how}: the game goes on to the totals, says once that the standings are not kept, offers the latest`, async () => {
+    const { context, page } = await openPage();
+    await page.addInitScript(refuse);
+    await page.goto(server.url);
+    await startOnePlayer(page, "no");
+    assert.equal(await page.isVisible("#not-kept"), false, "nothing to say before a write");
+    await playRound(page);
+    await enterScores(page, ["NO "], ["3"]);
+    await waitForPicture(page, totals([["NO ", " 3"]]));
+    await page.waitForSelector("#not-kept:not([hidden])");
+    assert.equal(await downloaded(page), "\"NO \",3\r\n");
+    await page.keyboard.press("Space");
+    await playRound(page);
+    await enterScores(page, ["NO "], ["4.5"]);
+    await waitForPicture(page, totals([["NO ", " 7.5"]]));
+    assert.equal(await downloaded(page), "\"NO \",7.5\r\n");
+    assert.equal(await page.locator("#not-kept:not([hidden])").count(), 1);
+    await page.keyboard.press("q");
+    await page.waitForSelector("#ending:not([hidden])");
+    assert.equal(await page.textContent("#status"), "");
+    await context.close();
   });
+}
+
+// The beforeunload questions a page asks as it is left, each dismissed.
+function questionsAsked(page) {
+  const asked = [];
+  page.on("dialog", (dialog) => {
+    asked.push(dialog.type());
+    dialog.dismiss();
+  });
+  return asked;
+}
+
+test("leaving: Back and closing ask first from the player count to Q, and at no other time", async () => {
+  const { context, page } = await openPage();
+  const asked = questionsAsked(page);
+  await page.goto("about:blank");
   await page.goto(server.url);
-  await startOnePlayer(page, "no");
-  await playRound(page);
-  await enterScores(page, ["NO "], ["3"]);
-  await page.waitForFunction(() => !document.getElementById("download").hidden);
-  assert.equal(await downloaded(page), "\"NO \",3\r\n");
-  // The report's pause, then its key: the game ends as on a full disk.
-  await page.clock.runFor(1000);
-  await page.keyboard.press("Space");
-  await page.waitForSelector("#ending:not([hidden])");
-  assert.match(await page.textContent("#status"), /status 1/);
-  assert.ok(warnings.some((text) => text.startsWith("lexumo91: Disk full")), warnings.join("\n"));
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await waitForPicture(page, readPicture("players/count"));
+  await page.goBack();
+  assert.deepEqual(asked, [], "before the count the page is left at once");
+  await page.goForward();
+  await startOnePlayer(page, "bk");
+  await page.clock.runFor(3000);
+  await page.waitForFunction(() => window.__wakeLocks.taken === 1);
+  await page.goBack({ timeout: 1000 }).catch(() => {});
+  assert.deepEqual(asked, ["beforeunload"]);
+  assert.equal(page.url(), server.url, "the round goes on");
+  await page.close({ runBeforeUnload: true });
+  await page.waitForTimeout(200);
+  assert.deepEqual(asked, ["beforeunload", "beforeunload"]);
+  assert.equal(page.isClosed(), false);
+  await context.close();
+});
+
+test("two tabs: the second says the game is open elsewhere and takes it over; the first stops; one writes", async () => {
+  const { context, page: first } = await openPage();
+  await first.goto(server.url);
+  await startOnePlayer(first, "one");
+  await first.clock.runFor(3000);
+  const second = await context.newPage();
+  await second.goto(server.url);
+  await second.waitForSelector("#elsewhere:not([hidden])");
+  assert.equal(await second.textContent("#elsewhere-text"), "LEXUMO 91 is open in another tab.");
+  assert.equal(await second.evaluate(() => typeof Module), "undefined", "no second game starts by itself");
+  await second.click("#take-over");
+  await first.waitForSelector("#elsewhere:not([hidden])");
+  assert.equal(await first.textContent("#elsewhere-text"), "The game went on in another tab.");
+  assert.equal(await first.isVisible("#take-over"), false);
+  assert.equal(await second.isVisible("#elsewhere"), false);
+  // The first tab's round never ends: its module sleeps for good.
+  await first.clock.runFor(200_000);
+  await first.keyboard.press("Space");
+  await startOnePlayer(second, "two");
+  await playRound(second);
+  await enterScores(second, ["TWO"], ["5"]);
+  await waitForPicture(second, totals([["TWO", " 5"]]));
+  await second.reload();
+  await second.waitForSelector("#download:not([hidden])");
+  assert.equal(await downloaded(second), "\"TWO\",5\r\n");
   await context.close();
 });
 

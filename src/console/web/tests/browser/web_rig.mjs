@@ -9,9 +9,9 @@ import { chromium } from "playwright-core";
 
 export const SOURCE = process.env.LEXUMO_SOURCE;
 export const PAGE = process.env.LEXUMO_WEB_PAGE;
-const TYPES = {
+export const TYPES = {
   ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json", ".psf": "application/octet-stream",
+  ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json", ".psf": "application/octet-stream",
 };
 
 // Serves the page folder; `requests` lists every path asked for.
@@ -33,10 +33,10 @@ export async function servePage(folder = PAGE) {
   return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-export function launch() {
+export function launch(args = []) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", ...args],
   });
 }
 
