@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "console/description_text.h"
 #include "console/screen.h"
 #include "console/time_of_day.h"
 #include "console/vga/vga_blink.h"
@@ -32,7 +31,6 @@ EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cur
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
 EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
-EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
 // Suspends the module until the page has stored the bytes, or kept them
 // itself where its storage refuses them.
 EM_JS(void, page_store, (const char* name, const char* bytes, int length), {
@@ -140,7 +138,6 @@ void WebPlatform::draw(const View& view) {
         awake_ = !awake_;
         page_awake(awake_ ? 1 : 0);
     }
-    describe(view);
     const BlinkPhases phases = blinkingAt(now() - start_).value_or(BlinkPhases{});
     const int width = view.screen.width;
     const int canvasWidth = page_canvas_width();
@@ -177,14 +174,6 @@ void WebPlatform::draw(const View& view) {
         const PixelRect cell = windowRect(map_, cellRect(width, row, 1));
         page_line(static_cast<int>(view.line), cell.y + cell.height);
     }
-}
-
-// The page's views (the board view, the touch controls, the live region)
-// are told what the screen means each time it changes, a star included.
-void WebPlatform::describe(const View& view) {
-    if (view.description == nullptr || described_ == *view.description) return;
-    described_ = *view.description;
-    page_describe(descriptionJson(*described_, now()).c_str());
 }
 
 void WebPlatform::fitCanvas(int width, int height) {

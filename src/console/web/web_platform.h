@@ -49,7 +49,6 @@ public:
 
 private:
     void draw(const View& view);
-    void describe(const View& view);
     void paintAll(const View& view, BlinkPhases phases);
     void paint(const PixelRect& rect);
     void fitCanvas(int width, int height);
@@ -64,7 +63,6 @@ private:
     int shownBorder_ = -1;
     LineKind shownLine_ = LineKind::none;
     bool awake_ = false;  // the page is asked to keep the screen on
-    std::optional<ScreenDescription> described_;  // as the page was last told
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
     ScaleMap map_;
