@@ -46,6 +46,9 @@ export function createTouchKeys(element, press) {
       button.textContent = name;
       if (look) button.className = look;
       button.addEventListener("click", () => press(key));
+      // The initials' Enter leaves the focus in the line: the device's
+      // keyboard stays up for the next player's.
+      if (kind === "initials") button.addEventListener("mousedown", (event) => event.preventDefault());
       return button;
     }));
     // Who pressed the last screen's button (a screen reader, a keyboard)
