@@ -48,8 +48,8 @@ endfunction()
 # interface alone and links none of the parts below it (the front ends and
 # the test support), which only the programs and the tests link.
 set(LEXUMO_LAYERS
-  "console"
-  "records console/vga console/posix console/testing console/testing/pty"
+  "console records"
+  "console/vga console/posix console/testing console/testing/pty"
   "board players screens console/terminal console/window console/share console/web"
   "clock"
   "game")

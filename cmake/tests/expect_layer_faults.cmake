@@ -25,6 +25,7 @@ set(faults
   "src/extra: a library in no layer"
   "src/console/base.cpp: includes board/board.h, but board is not"       # a layer above
   "src/players/roster.cpp: includes screens/art.h, but screens is not"   # a layer beside, not linked
+  "src/records/record.cpp: includes console/base.h, but console is not"  # the records beside the console
   "src/console/base.h: includes console/testing/support.h, but console/testing is not"  # test support outside the tests
   "src/board/board.cpp: includes <curses.h>, which only src/console/terminal"
   "src/players/roster.h: includes <SDL2/SDL.h>, which only src/console/window"

@@ -40,7 +40,7 @@ void drawGridLine(Console& console, int row, const std::string& piece) {
 void drawPlayScreen(Console& console, const Board& board, const PlayerRoster& roster,
                     const BlockArt& art) {
     console.clearScreen();
-    console.describeScreen(ScreenKind::Round);
+    console.markStep(ScreenKind::Round);
     console.setColors(0, 2);
     drawBoard(console, board, art, 2);
     drawScorePanel(console, roster);
@@ -57,7 +57,6 @@ void drawBoard(Console& console, const Board& board, const BlockArt& art, int to
         drawGridLine(console, row + 3, art.GRID_SPACER);
     }
     drawGridLine(console, topRow + 16, art.GRID_RULE);
-    console.describeBoard({board.cellText.begin(), board.cellText.end()});
 }
 
 void drawScorePanel(Console& console, const PlayerRoster& roster) {
@@ -75,7 +74,6 @@ void drawScorePanel(Console& console, const PlayerRoster& roster) {
         console.putText(" =");
         console.putNumber(roster.slot(i).total, true);
     }
-    console.describePlayers(describedPlayers(roster));
 }
 
 void drawClockFrame(Console& console, const BlockArt& art) {

@@ -14,7 +14,7 @@ void waitWithPrompt(Console& console) {
         console.checkEvents();
         console.setColors(1, 2);
         console.moveCursor(14, 5);
-        console.putLine("PRESS ANY KEY TO SEE LAST BOARD");
+        console.putLine(LAST_BOARD_PROMPT);
         if (!console.pollKey().empty()) {
             return;
         }
@@ -30,7 +30,6 @@ void startRoundClock(Console& console, RoundClock& clock, const Board& board,
     console.startTicker(TICK_SECONDS, [&console, &clock, &board, &art] {
         onClockTick(console, clock, board, art);
     });
-    console.describeClockStart();
 }
 
 // The thirtieth tick runs the whole time's-up sequence inside checkEvents;
@@ -52,7 +51,6 @@ void onClockTick(Console& console, RoundClock& clock, const Board& board, const 
         console.moveCursor(21, clock.starColumn);
         console.setColors(14, 0);
         console.putLine("*");
-        console.describeStars(CLOCK_START - clock.starColumn);
         return;
     }
     runTimeUp(console, board, art);
@@ -62,7 +60,7 @@ void onClockTick(Console& console, RoundClock& clock, const Board& board, const 
 void runTimeUp(Console& console, const Board& board, const BlockArt& art) {
     console.stopTicker();
     console.clearScreen();
-    console.describeScreen(ScreenKind::TimeUp, "PRESS ANY KEY TO SEE LAST BOARD");
+    console.markStep(ScreenKind::TimeUp);
     for (int i = 0; i < TIME_UP_BELLS; ++i) {
         console.ringBell();
     }
@@ -71,12 +69,12 @@ void runTimeUp(Console& console, const Board& board, const BlockArt& art) {
     console.putLine("TIME'S UP");
     waitWithPrompt(console);
     console.clearScreen();
-    console.describeScreen(ScreenKind::LastBoard, "PRESS ANY KEY TO ENTER SCORES");
+    console.markStep(ScreenKind::LastBoard);
     console.setColors(15, 2, 3);
     drawBoard(console, board, art, 1);
     console.moveCursor(20, 7);
     console.setColors(27, 8);
-    console.putLine("PRESS ANY KEY TO ENTER SCORES");
+    console.putLine(SCORES_PROMPT);
     console.setColors(1, 2);
     waitKey(console, 22, 15);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 #include "records/block_art.h"
 #include "records/board.h"
@@ -9,6 +11,9 @@ namespace lexumo {
 constexpr int TICK_SECONDS = 6;
 constexpr int CLOCK_START = 36;
 constexpr int CLOCK_END = 6;
+
+constexpr std::string_view LAST_BOARD_PROMPT = "PRESS ANY KEY TO SEE LAST BOARD";
+constexpr std::string_view SCORES_PROMPT = "PRESS ANY KEY TO ENTER SCORES";
 
 // Where the next star of the bar goes: from CLOCK_START leftwards, one a
 // tick; at CLOCK_END the round is over.

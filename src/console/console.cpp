@@ -4,8 +4,8 @@ namespace lexumo {
 
 Console::Console(Platform& platform) : platform_(platform) {}
 
-View Console::view() const {
-    return View{screen_, row_, column_, lineEntry_ != LineKind::none, &description_, lineEntry_};
+View Console::view() {
+    return View{screen_, row_, column_, lineEntry_ != LineKind::none, &description(), lineEntry_};
 }
 
 }  // namespace lexumo

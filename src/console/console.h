@@ -38,15 +38,12 @@ public:
     void ringBell();
 
     // What the screen means, for front ends that show it in another form
-    // than its cells. Nothing drawn changes; a clear or a change of width
-    // forgets all but the count of rounds.
-    void describeScreen(ScreenKind kind, std::string_view prompt = {});
-    void describeBoard(std::vector<std::string> faces);
-    void describePlayers(std::vector<DescribedPlayer> players);
-    // The ticker has just been started for the round clock.
-    void describeClockStart();
-    void describeStars(int stars);
-    const ScreenDescription& description() const { return description_; }
+    // than its cells. Each screen marks the step of the game it is at; the
+    // describer the game gives adds what that step means. Nothing drawn
+    // changes.
+    void markStep(ScreenKind kind, int player = 0);
+    void describeWith(ScreenDescriber describer);
+    const ScreenDescription& description();
 
     // Keyboard and line entry.
     std::string pollKey();
@@ -100,8 +97,8 @@ private:
     void takeKeys(std::vector<std::string>& arrived);
     // Writes the prompt and "? ", then reads one edited line.
     std::string enterLine(std::string_view prompt, LineKind kind);
-    View view() const;
-    void forgetDescription();
+    View view();
+    void redescribe() { described_ = false; }
     [[noreturn]] void breakProgram();
     [[noreturn]] void endWithReport(int status, std::string reason = {});
 
@@ -115,7 +112,12 @@ private:
     LineKind lineEntry_ = LineKind::none;
     std::deque<std::string> typeAhead_;
     Ticker ticker_;
+    ScreenStep step_;
+    ScreenDescriber describer_;
     ScreenDescription description_;
+    bool described_ = false;            // description_ holds the screen and step as they are
+    std::optional<std::string> typed_;  // the line being entered, as far as it is typed
+    std::string report_;                // the fatal report's message
     Generator generator_;
     RandomSource* random_ = &generator_;
 };

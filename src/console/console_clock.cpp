@@ -15,10 +15,12 @@ void Console::startTicker(int seconds, std::function<void()> handler) {
     const std::optional<int> period = tickerPeriod(seconds);
     if (!period) reportFatalError("Illegal function call");
     ticker_.start(platform_.now(), *period, std::move(handler));
+    redescribe();
 }
 
 void Console::stopTicker() {
     ticker_.stop();
+    redescribe();
 }
 
 // The handler is copied first: it may restart the ticker with another one.

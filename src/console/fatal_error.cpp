@@ -44,6 +44,8 @@ void Console::endProgram() {
 
 void Console::reportFatalError(std::string_view message, CodeLocation where,
                                std::string_view reason) {
+    report_ = message;
+    markStep(ScreenKind::Error);
     lineEnd();
     putText(std::string(message) + " in module " + std::string(MODULE_NAME) + " at address " +
             address(where));
@@ -56,16 +58,15 @@ void Console::reportFatalError(std::string_view message, CodeLocation where,
 }
 
 void Console::breakProgram() {
+    markStep(ScreenKind::Text);
     putText("*Break*");
     endWithReport(EXIT_BREAK);
 }
 
 // Reads the platform directly rather than the type-ahead buffer: nothing of
 // the game runs any more, and the break key during the report is just a key.
-// The report is read as text whatever screen it is written over.
 void Console::endWithReport(int status, std::string reason) {
-    ticker_.stop();
-    forgetDescription();
+    stopTicker();
     lineEntry_ = LineKind::none;
     lineEnd();
     putText("Hit any key to return to system");

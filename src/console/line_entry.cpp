@@ -146,13 +146,13 @@ std::string nextKey(Console& console) {
     }
 }
 
-// Reads keys up to Enter, echoing them; Backspace takes back the last one.
-std::string editLine(Console& console) {
-    std::string line;
+// Reads keys into `line` up to Enter, echoing them; Backspace takes back
+// the last one.
+void editLine(Console& console, std::string& line) {
     EchoCells cells;
     for (;;) {
         const std::string key = nextKey(console);
-        if (key == "\r") return line;
+        if (key == "\r") return;
         if (key == "\x08") {
             if (!line.empty()) {
                 line.pop_back();
@@ -176,16 +176,25 @@ void refuseEntry(Console& console, ItemResult result) {
     console.putLine("Redo from start");
 }
 
-// Marks the line being entered for as long as it lives.
+// Marks the line being entered, and holds what is typed of it, for as
+// long as it lives.
 class LineEntered {
 public:
-    LineEntered(LineKind& entry, LineKind kind) : entry_(entry) { entry_ = kind; }
-    ~LineEntered() { entry_ = LineKind::none; }
+    LineEntered(LineKind& entry, std::optional<std::string>& typed, LineKind kind) : entry_(entry), typed_(typed) {
+        entry_ = kind;
+        typed_.emplace();
+    }
+    ~LineEntered() {
+        entry_ = LineKind::none;
+        typed_.reset();
+    }
     LineEntered(const LineEntered&) = delete;
     LineEntered& operator=(const LineEntered&) = delete;
+    std::string& typed() { return *typed_; }
 
 private:
     LineKind& entry_;
+    std::optional<std::string>& typed_;
 };
 
 }  // namespace
@@ -218,8 +227,9 @@ std::string Console::enterLine(std::string_view prompt, LineKind kind) {
     putText("? ");
     std::string line;
     {
-        const LineEntered entering(lineEntry_, kind);
-        line = editLine(*this);
+        LineEntered entering(lineEntry_, typed_, kind);
+        editLine(*this, entering.typed());
+        line = entering.typed();
     }
     lineEnd();
     return line;

@@ -27,7 +27,7 @@ void Console::clearScreen() {
     fillRows(screen_, 1, SCREEN_ROWS, blankCell(foreground_, background_));
     row_ = 1;
     column_ = 1;
-    forgetDescription();
+    redescribe();
 }
 
 void Console::setTextWidth(int width) {
@@ -43,7 +43,7 @@ void Console::setTextWidth(int width) {
     background_ = 0;
     row_ = 1;
     column_ = 1;
-    forgetDescription();
+    redescribe();
 }
 
 void Console::moveCursor(int row, int column) {
@@ -110,6 +110,7 @@ void Console::ringBell() {
 // Row 25 lies outside the scrolling window, so a line end there scrolls rows
 // 1-24 like one on row 24 does.
 void Console::lineEnd() {
+    redescribe();
     column_ = 1;
     if (row_ < SCROLL_ROWS) {
         ++row_;
@@ -136,6 +137,7 @@ void Console::putChar(unsigned char ch) {
     cell.ch = ch;
     screen_.at(row_, column_) = cell;
     ++column_;
+    redescribe();
 }
 
 }  // namespace lexumo

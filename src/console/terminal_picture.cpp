@@ -1,9 +1,9 @@
 #include "terminal_picture.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexumo {
 namespace {
@@ -28,21 +28,53 @@ void putText(TermPicture& picture, int row, std::string_view text) {
     }
 }
 
+// `text` in lines of at most `width` characters, broken at blanks; a word
+// longer than a line is cut. An empty text is one empty line.
+std::vector<std::string> wrapped(std::string_view text, int width) {
+    const auto room = static_cast<std::size_t>(std::max(1, width));
+    std::vector<std::string> lines{""};
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string_view word = text.substr(at, end - at);
+        at = end + 1;
+        std::string& line = lines.back();
+        if (!line.empty() && line.size() + 1 + word.size() <= room) {
+            line += ' ';
+            line += word;
+            continue;
+        }
+        if (!line.empty()) lines.emplace_back();
+        for (; word.size() > room; word.remove_prefix(room)) {
+            lines.back() = word.substr(0, room);
+            lines.emplace_back();
+        }
+        lines.back() = word;
+    }
+    return lines;
+}
+
 // The notice that stands in for a screen that does not fit: the size it
 // needs, what the players can do, and that the game goes on taking keys.
+// It wraps to a terminal narrower than its lines.
 void putSizeNotice(TermPicture& picture, const View& view) {
     const bool outerRowFree = rowShowsNothing(view, SCREEN_ROWS) || rowShowsNothing(view, 1);
     const int rows = outerRowFree ? SCREEN_ROWS - 1 : SCREEN_ROWS;
-    const std::string lines[] = {"LEXUMO 91 needs a larger window:",
-                                 "at least " + std::to_string(view.screen.width) + " x " +
-                                     std::to_string(rows) + " characters.",
-                                 "",
-                                 "Enlarge it to see this screen;",
-                                 "what you type meanwhile is kept."};
-    constexpr int count = static_cast<int>(std::size(lines));
+    const std::string paragraphs[] = {"LEXUMO 91 needs a larger window:",
+                                      "at least " + std::to_string(view.screen.width) + " x " +
+                                          std::to_string(rows) + " characters.",
+                                      "",
+                                      "Enlarge it to see this screen;",
+                                      "what you type meanwhile is kept."};
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs) {
+        const std::vector<std::string> more = wrapped(paragraph, picture.columns);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    const int count = static_cast<int>(lines.size());
     const int top = std::max(0, (picture.rows - count) / 2);
     for (int i = 0; i < count && top + i < picture.rows; ++i) {
-        putText(picture, top + i, lines[i]);
+        putText(picture, top + i, lines[static_cast<std::size_t>(i)]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "board/play_screen.h"
 #include "board/shuffle.h"
 #include "clock/round_clock.h"
+#include "game/screen_meaning.h"
 #include "players/registration.h"
 #include "players/scoring.h"
 #include "records/block_art.h"
@@ -36,6 +37,7 @@ void playRound(Console& console, GameRecords& game) {
     discardRandom(console, game.startKeyCode);
     drawDie(console);
     shuffleBoard(console, game.dice, game.board);
+    ++game.rounds;
     drawPlayScreen(console, game.board, game.roster, game.art);
     startRoundClock(console, game.clock, game.board, game.art);
     waitForRoundEnd(console, game.clock);
@@ -44,9 +46,10 @@ void playRound(Console& console, GameRecords& game) {
 }
 
 // There is no way back to the title or the registration; the rounds go on
-// until the players quit.
+// until the players quit. The game's records say what every screen means.
 void runGame(Console& console) {
     GameRecords game;
+    const DescribedBy describing(console, game);
     startUp(console, game);
     showOpeningScreens(console, game);
     for (;;) {

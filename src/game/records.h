@@ -15,6 +15,7 @@ struct GameRecords {
     Board board;
     RoundClock clock;
     int startKeyCode = 0;  // set once, by the key that leaves the title
+    int rounds = 0;        // begun so far
 };
 
 }  // namespace lexumo

@@ -18,12 +18,13 @@ int askCount(Console& console) {
     for (;;) {
         console.setColors(15, 2);
         console.clearScreen();
+        console.markStep(ScreenKind::Count);
         console.setColors(30, 9);
         console.moveCursor(1, 9);
         console.putLine(" MAXIMUM OF 7 PLAYERS ");
         console.setColors(15, 2);
         console.moveCursor(2, 5);
-        console.putText(" HOW MANY PEOPLE ARE PLAYING ");
+        console.putText(" " + std::string(COUNT_PROMPT) + " ");
         const int value = keyValue(waitKey(console, 2, 34));
         if (value >= 1 && value <= MAX_PLAYERS) {
             return value;
@@ -43,9 +44,10 @@ void showInitialsHeading(Console& console) {
 // (a to z only), cut or blank-padded to INITIALS_LENGTH.
 std::string askInitials(Console& console, int number) {
     for (;;) {
+        console.markStep(ScreenKind::Initials, number);
         console.putSpaces(6);
         console.setColors(15, 2);
-        console.putText(" INITIALS OF PLAYER #");
+        console.putText(" " + std::string(INITIALS_PROMPT));
         console.putNumber(static_cast<float>(number), false);
         console.setColors(15, 2);
         std::string entry = console.readLine("");

@@ -33,9 +33,9 @@ constexpr int FIRST_ENTRY_ROW = 16;
 constexpr int FIRST_TOTAL_ROW = 6;
 
 // The rules in 80 columns, then every player's points for the round.
+// The question is written in pieces of their own colours.
 void enterScores(Console& console, PlayerRoster& roster) {
     console.setTextWidth(WIDE_COLUMNS);
-    console.describePlayers(describedPlayers(roster));
     console.setColors(14, 8);
     for (const RulesLine& line : RULES) {
         console.moveCursor(line.row, line.column);
@@ -44,7 +44,7 @@ void enterScores(Console& console, PlayerRoster& roster) {
     console.setColors(15, 12);
     for (int i = 1; i <= roster.count; ++i) {
         Player& player = roster.slot(i);
-        console.describeScreen(ScreenKind::ScoreEntry, "WHAT IS " + player.initials + "'s SCORE THIS ROUND");
+        console.markStep(ScreenKind::ScoreEntry, i);
         console.moveCursor(FIRST_ENTRY_ROW + i - 1, 24);
         console.putText("WHAT IS ");
         console.setColors(10, 4);
@@ -71,8 +71,7 @@ void updateTotals(PlayerRoster& roster) {
 void showTotals(Console& console, const PlayerRoster& roster, const BlockArt& art) {
     console.setTextWidth(NARROW_COLUMNS);
     console.clearScreen();
-    console.describeScreen(ScreenKind::Totals, "PRESS 'Q' TO QUIT\nANY OTHER TO PLAY");
-    console.describePlayers(describedPlayers(roster));
+    console.markStep(ScreenKind::Totals);
     console.moveCursor(1, 11);
     console.putLine(art.STAR_RULE_18);
     console.moveCursor(2, 11);
@@ -88,12 +87,24 @@ void showTotals(Console& console, const PlayerRoster& roster, const BlockArt& ar
         console.putNumber(player.total, true);
     }
     console.moveCursor(21, 11);
-    console.putLine("PRESS 'Q' TO QUIT");
+    console.putLine(QUIT_PROMPT);
     console.moveCursor(23, 11);
-    console.putLine("ANY OTHER TO PLAY");
+    console.putLine(PLAY_ON_PROMPT);
 }
 
 }  // namespace
+
+std::vector<std::string> rulesLines() {
+    std::vector<std::string> lines;
+    for (const RulesLine& line : RULES) {
+        lines.emplace_back(line.text);
+    }
+    return lines;
+}
+
+std::string scorePrompt(const Player& player) {
+    return "WHAT IS " + player.initials + "'s SCORE THIS ROUND";
+}
 
 void scoreRound(Console& console, PlayerRoster& roster, const BlockArt& art) {
     enterScores(console, roster);
@@ -102,6 +113,7 @@ void scoreRound(Console& console, PlayerRoster& roster, const BlockArt& art) {
     showTotals(console, roster, art);
     const std::string key = waitKey(console, 24, 12);
     if (key == "Q" || key == "q") {
+        console.markStep(ScreenKind::Final);
         console.endProgram();
     }
     console.clearScreen();

@@ -2,9 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
-
-#include "console/screen_description.h"
 
 namespace lexumo {
 
@@ -26,15 +23,5 @@ struct PlayerRoster {
     Player& slot(int i) { return slots[i - 1]; }
     const Player& slot(int i) const { return slots[i - 1]; }
 };
-
-// The registered players' initials and totals, as a screen that shows them
-// describes them.
-inline std::vector<DescribedPlayer> describedPlayers(const PlayerRoster& roster) {
-    std::vector<DescribedPlayer> players;
-    for (int i = 1; i <= roster.count; ++i) {
-        players.push_back({roster.slot(i).initials, roster.slot(i).total});
-    }
-    return players;
-}
 
 }  // namespace lexumo

@@ -37,6 +37,7 @@ static_assert(std::all_of(NOTICE_LINES.begin(), NOTICE_LINES.end(),
 // Draws on the caller's freshly cleared screen, so its background shows
 // around the heading and the notice.
 void showGetReady(Console& console) {
+    console.markStep(ScreenKind::GetReady);
     console.moveCursor(6, 14);
     console.setColors(26, 1);
     console.putLine("...GET READY...");

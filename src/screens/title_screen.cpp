@@ -75,6 +75,7 @@ void writeTitleRow(Console& console, const BlockArt& art, int row, std::string_v
 // every board.
 int showTitleScreen(Console& console, const BlockArt& art) {
     console.clearScreen();
+    console.markStep(ScreenKind::Title);
     console.setColors(17, 0);
     console.nextRandom();
     for (int row = FRAME_TOP_ROW; row <= UPPER_LAST_ROW; ++row) {
@@ -92,7 +93,7 @@ int showTitleScreen(Console& console, const BlockArt& art) {
     console.putLine("Zelmot");
     console.moveCursor(24, 7);
     console.setColors(31, 0);
-    console.putText("PRESS ANY KEY TO START GAME");
+    console.putText(TITLE_PROMPT);
     const std::string key = waitKey(console, 24, 29);
     return static_cast<unsigned char>(key.front());
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 #include "records/block_art.h"
 
 namespace lexumo {
+
+constexpr std::string_view TITLE_PROMPT = "PRESS ANY KEY TO START GAME";
 
 // Clears the screen, draws one random number, then the frames, the title and
 // the blinking prompt, and waits for a key with the cursor at row 24,

@@ -62,11 +62,7 @@ TEST_F(PlayScreenTest, OnePlayer) {
     EXPECT_EQ(console.border(), 0);
     EXPECT_EQ(console.foreground(), 14);
     EXPECT_EQ(console.background(), 0);
-    const ScreenDescription& meaning = console.description();
-    EXPECT_EQ(meaning.kind, ScreenKind::Round);
-    EXPECT_EQ(meaning.round, 1);
-    EXPECT_EQ(meaning.faces, letters);
-    EXPECT_EQ(meaning.players, (std::vector<DescribedPlayer>{{"ABC", 120.0f}}));
+    EXPECT_EQ(console.description().kind, ScreenKind::Round);
 }
 
 // "Qu" fills the fourth column of its box; seven lines fill the panel down to

@@ -117,13 +117,13 @@ constexpr std::string_view SCRIPT = R"JS(
     const kind = meaning.kind;
     view.dataset.kind = kind;
     heading.textContent = kind === "round" ? "Round " + meaning.round : HEADINGS[kind] ?? "";
-    heading.hidden = kind === "text";
+    heading.hidden = heading.textContent === "";
     table.hidden = !(meaning.faces && (kind === "round" || kind === "lastboard"));
     showFaces(meaning.faces);
     clockBox.hidden = !(kind === "round" && meaning.clock);
-    players.hidden = !["round", "scores", "totals"].includes(kind);
+    players.hidden = !["round", "scores", "totals", "final"].includes(kind);
     listPlayers(players.hidden ? [] : meaning.players);
-    lines.replaceChildren(...(kind === "text" ? meaning.lines : []).map(text => {
+    lines.replaceChildren(...(meaning.lines ?? []).map(text => {
       const line = document.createElement("p");
       line.textContent = text;
       return line;

@@ -9,11 +9,11 @@ PaceDecision nextStep(const StreamPace& pace, Instant now, std::uint64_t latestS
     if (pace.endSent) {
         return {StreamStep::Done};
     }
+    const bool newer = latestSerial > pace.sentSerial;
     if (ended) {
-        return {StreamStep::End};
+        return {newer ? StreamStep::Frame : StreamStep::End};
     }
     const Instant frameDue = pace.lastFrame + limits.frameInterval;
-    const bool newer = latestSerial > pace.sentSerial;
     if (newer && now >= frameDue) {
         return {StreamStep::Frame};
     }

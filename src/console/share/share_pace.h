@@ -34,7 +34,8 @@ struct PaceDecision {
 
 // The step of a stream at `now`, `latestSerial` being the newest image
 // published: frames at most one a frame interval, a beat when the stream
-// has been quiet for the beat interval.
+// has been quiet for the beat interval. Once the share has ended, the last
+// image (the final standings) goes at once, then the end.
 PaceDecision nextStep(const StreamPace& pace, Instant now, std::uint64_t latestSerial, bool ended,
                       const ShareLimits& limits);
 

@@ -128,27 +128,33 @@ TerminalPlatform::~TerminalPlatform() {
     handBack();
 }
 
-// The terminal's normal rendition again, before curses hands it back.
+// The terminal's normal rendition again, and the screen blank in its own
+// colours, before curses hands it back: a terminal without an alternate
+// screen keeps what was last drawn, and its prompt would come up among
+// cells in the game's colours.
 void TerminalPlatform::handBack() {
-    output_->normal();
+    output_->clear();
     output_->flush();
 }
 
 // The colours the terminal has; the platform sets them by the terminal's
-// own sequences.
+// own sequences. Curses' colours are not started: they would reset the
+// terminal's palette (OSC 104) each time the program is continued, wiping
+// a palette the user's theme set, though the game never changes it.
 void TerminalPlatform::setUpColours() {
     const char* setForeground = tigetstr("setaf");
     const char* setBackground = tigetstr("setab");
     const auto missing = [](const char* sequence) {
         return sequence == nullptr || sequence == reinterpret_cast<char*>(-1);
     };
-    if (!has_colors() || start_color() == ERR || missing(setForeground) || missing(setBackground)) {
+    const int colours = tigetnum("colors");
+    if (missing(setForeground) || missing(setBackground)) {
         return;
     }
-    colourMode_ = COLORS >= 256  ? ColourMode::Full
-                  : COLORS >= 16 ? ColourMode::Sixteen
-                  : COLORS >= 8  ? ColourMode::Eight
-                                 : ColourMode::None;
+    colourMode_ = colours >= 256  ? ColourMode::Full
+                  : colours >= 16 ? ColourMode::Sixteen
+                  : colours >= 8  ? ColourMode::Eight
+                                  : ColourMode::None;
 }
 
 // In a UTF-8 locale every glyph is its Unicode character. Elsewhere line

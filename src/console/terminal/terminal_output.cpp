@@ -97,6 +97,7 @@ TerminalOutput::TerminalOutput(ColourMode mode, const std::array<char32_t, 256>&
     }
     skipLastCell_ = tigetflag("am") == 1 && tigetflag("xenl") != 1;
     normal_ = plain("sgr0");
+    clear_ = plain("clear");
     bold_ = plain("bold");
     reverse_ = plain("rev");
     enableLineDrawing_ = plain("enacs");
@@ -204,6 +205,12 @@ void TerminalOutput::normal() {
         pending_ += normal_;
         rendition_ = Rendition{};
     }
+}
+
+void TerminalOutput::clear() {
+    normal();
+    pending_ += clear_;
+    cursor_ = TermPosition{0, 0};
 }
 
 void TerminalOutput::flush() {

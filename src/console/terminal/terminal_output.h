@@ -43,6 +43,8 @@ public:
     void forget();
     // Back to the terminal's normal rendition, as it is handed back.
     void normal();
+    // Blanks the whole screen in the terminal's own colours.
+    void clear();
 
 private:
     struct Rendition {
@@ -67,6 +69,7 @@ private:
     std::vector<std::string> foregrounds_;   // colour sequences by colour number
     std::vector<std::string> backgrounds_;
     std::string normal_;          // the terminal's sequences without parameters
+    std::string clear_;
     std::string bold_;
     std::string reverse_;
     std::string enableLineDrawing_;  // makes the line-drawing set the one shifted to

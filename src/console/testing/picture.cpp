@@ -35,40 +35,43 @@ int colourNamed(const std::string& name, const std::string& where) {
 }
 
 // "blue on black, blinking"
-Shown legendColours(const std::string& text, const std::string& where) {
+Cell legendColours(const std::string& text, const std::string& where) {
     const std::size_t on = text.find(" on ");
     if (on == std::string::npos) throw std::runtime_error(where + ": a legend says <colour> on <colour>: " + text);
-    Shown colours;
+    Cell colours;
     std::string background = text.substr(on + 4);
     const std::string blinking = ", blinking";
     if (background.ends_with(blinking)) {
         colours.blink = true;
         background.resize(background.size() - blinking.size());
     }
-    colours.fg = colourNamed(text.substr(0, on), where);
-    colours.bg = colourNamed(background, where);
+    colours.fg = static_cast<std::uint8_t>(colourNamed(text.substr(0, on), where));
+    colours.bg = static_cast<std::uint8_t>(colourNamed(background, where));
     return colours;
 }
 
-std::string describe(const Cell& cell) {
-    return "\"" + cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))) + "\" " + colourName(cell.fg) + " on " +
-           colourName(cell.bg) + (cell.blink ? ", blinking" : "");
+// The code page 437 character of one UTF-8 glyph.
+unsigned char cp437Of(std::string_view glyph) {
+    const auto lead = static_cast<unsigned char>(glyph[0]);
+    const std::size_t length = glyphLength(lead);
+    char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length && i < glyph.size(); ++i) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3f);
+    }
+    const std::optional<unsigned char> ch = unicodeToCp437(codePoint);
+    if (!ch) throw std::invalid_argument("code page 437 has no \"" + std::string(glyph) + "\"");
+    return *ch;
 }
 
-// What fills the right half of a doubled cell.
-std::string rightHalf(const std::string& glyph) {
-    if (glyph == "░" || glyph == "▒" || glyph == "▓" || glyph == "█") return glyph;
-    if (glyph == "═" || glyph == "╔" || glyph == "╚") return "═";
-    return " ";
+std::string glyphOf(unsigned char ch) { return cp437ToUtf8(std::string(1, static_cast<char>(ch))); }
+
+std::string describe(const Cell& cell) {
+    return "\"" + glyphOf(cell.ch) + "\" " + colourName(cell.fg) + " on " +
+           colourName(cell.bg) + (cell.blink ? ", blinking" : "");
 }
 
 std::string describe(const SeenCell& cell) {
     return "\"" + cell.glyph + "\" " + colourName(cell.foreground()) + " on " + colourName(cell.background());
-}
-
-std::string describe(const Shown& cell) {
-    return "\"" + cell.glyph + "\" " + colourName(cell.fg) + " on " + colourName(cell.bg) +
-           (cell.blink ? ", blinking" : "");
 }
 
 // How a frame matches a picture. Blinking cells may be caught in either
@@ -79,30 +82,31 @@ struct Comparison {
     std::vector<bool> off;
 };
 
-bool sameCell(const SeenCell& seen, const Shown& wanted) {
+bool sameCell(const SeenCell& seen, const Cell& wanted) {
     // A blank's foreground cannot be seen, so only its background counts.
     if (seen.background() != wanted.bg || (seen.blink && !wanted.blink)) return false;
-    if (wanted.glyph == " ") return seen.glyph == " ";
-    return seen.glyph == wanted.glyph && seen.foreground() == wanted.fg;
+    if (wanted.ch == ' ') return seen.glyph == " ";
+    return seen.glyph == glyphOf(wanted.ch) && seen.foreground() == wanted.fg;
 }
 
 Comparison compare(const Picture& picture, const SeenScreen& frame) {
     Comparison result;
-    result.on.assign(picture.cells.size(), false);
-    result.off.assign(picture.cells.size(), false);
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
-    if (!layout.fits) {
+    result.on.assign(static_cast<std::size_t>(SCREEN_ROWS * picture.width), false);
+    result.off.assign(static_cast<std::size_t>(SCREEN_ROWS * picture.width), false);
+    const std::optional<TermArea> area = areaOf(picture, frame.rows, frame.columns);
+    if (!area) {
         result.differences.push_back("the screen does not fit the terminal");
         return result;
     }
-    const Shown margin{" ", 7, picture.border, false};
+    const int scale = area->columns / picture.width;
+    const Cell margin{' ', 7, static_cast<std::uint8_t>(picture.border), false};
     for (int row = 0; row < frame.rows; ++row) {
         std::string wrong;
         for (int column = 0; column < frame.columns; ++column) {
             const SeenCell& seen = frame.at(row, column);
-            const int consoleRow = row - layout.top + layout.firstRow;
-            const int offset = column - layout.left;
-            const int consoleColumn = offset / layout.scale + 1;
+            const int consoleRow = row - area->top + area->firstRow;
+            const int offset = column - area->left;
+            const int consoleColumn = offset / scale + 1;
             const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
             if (!inside) {
                 if (!sameCell(seen, margin) && wrong.empty()) {
@@ -112,15 +116,15 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
                 continue;
             }
             const std::size_t index = static_cast<std::size_t>((consoleRow - 1) * picture.width + consoleColumn - 1);
-            const Shown& wanted = picture.cells[index];
-            const bool rightHalfCell = offset % layout.scale == 1;
-            Shown lit = wanted;
-            if (rightHalfCell) lit.glyph = rightHalf(wanted.glyph);
-            const Shown dark{" ", wanted.fg, wanted.bg, true};
+            const Cell& wanted = picture.at(consoleRow, consoleColumn);
+            const bool rightHalfCell = offset % scale == 1;
+            Cell lit = wanted;
+            if (rightHalfCell) lit.ch = rightHalf(wanted.ch);
+            const Cell dark{' ', wanted.fg, wanted.bg, true};
             bool matches = sameCell(seen, lit);
             // A cell the terminal blinks by its own attribute shows both
             // phases at once.
-            if (wanted.blink && wanted.glyph != " " && !rightHalfCell) {
+            if (wanted.blink && wanted.ch != ' ' && !rightHalfCell) {
                 if (matches) result.on[index] = true;
                 if (sameCell(seen, dark) || (matches && seen.blink)) result.off[index] = true;
             }
@@ -131,11 +135,8 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             }
         }
         if (!wrong.empty()) {
-            const int consoleRow = row - layout.top + layout.firstRow;
-            std::string wantedText;
-            if (consoleRow >= 1 && consoleRow <= 25) {
-                for (int column = 1; column <= picture.width; ++column) wantedText += picture.at(consoleRow, column).glyph;
-            }
+            const int consoleRow = row - area->top + area->firstRow;
+            const std::string wantedText = consoleRow >= 1 && consoleRow <= 25 ? rowText(picture, consoleRow) : "";
             result.differences.push_back("row " + std::to_string(consoleRow) + ", " + wrong + "\n    want |" +
                                          wantedText + "|\n    see  |" + frame.text(row) + "|");
         }
@@ -145,15 +146,17 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
 
 }  // namespace
 
-Picture::Picture(int screenWidth, int background)
-    : width(screenWidth), cells(static_cast<std::size_t>(25 * screenWidth), Shown{" ", 7, background % 8, false}) {}
+Picture::Picture(int screenWidth, int background) {
+    width = screenWidth;
+    cells.fill(Cell{' ', 7, static_cast<std::uint8_t>(background % 8), false});
+}
 
 Picture& Picture::put(int row, int column, std::string_view text, int foreground, int background) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-        at(row, column++) = Shown{std::string(text.substr(i, length)), foreground % 16, background % 8,
-                                  foreground >= 16};
+        at(row, column++) = Cell{cp437Of(text.substr(i, length)), static_cast<std::uint8_t>(foreground % 16),
+                                 static_cast<std::uint8_t>(background % 8), foreground >= 16};
         i += length;
     }
     return *this;
@@ -215,9 +218,9 @@ Picture readPicture(const std::string& name, const Legend& recoloured) {
             if (letter.size() != 1 || found == legend.end()) {
                 throw std::runtime_error(path + ": row " + std::to_string(row) + " has no legend for " + letter);
             }
-            Shown& cell = picture.at(row, column);
+            Cell& cell = picture.at(row, column);
             cell = found->second;
-            cell.glyph = glyphs[static_cast<std::size_t>(column - 1)];
+            cell.ch = cp437Of(glyphs[static_cast<std::size_t>(column - 1)]);
         }
     }
     return picture;
@@ -225,7 +228,7 @@ Picture readPicture(const std::string& name, const Legend& recoloured) {
 
 Picture clearedPicture(int width, int foreground, int background) {
     Picture picture(width, background);
-    for (Shown& cell : picture.cells) cell.fg = foreground % 16;
+    for (Cell& cell : picture.cells) cell.fg = static_cast<std::uint8_t>(foreground % 16);
     return picture;
 }
 
@@ -237,14 +240,11 @@ Picture clearedPicture(int width, int foreground, int background) {
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= picture.width; ++column) {
             const Cell& cell = screen.at(row, column);
-            const Shown& wanted = picture.at(row, column);
-            if (cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))) != wanted.glyph || cell.fg != wanted.fg ||
-                cell.bg != wanted.bg || cell.blink != wanted.blink) {
-                std::string wantedRow;
-                for (int c = 1; c <= picture.width; ++c) wantedRow += picture.at(row, c).glyph;
+            const Cell& wanted = picture.at(row, column);
+            if (cell != wanted) {
                 return ::testing::AssertionFailure()
                        << "row " << row << ", column " << column << ": want " << describe(wanted) << ", see "
-                       << describe(cell) << "\n    want |" << wantedRow << "|\n    see  |" << rowText(screen, row)
+                       << describe(cell) << "\n    want |" << rowText(picture, row) << "|\n    see  |" << rowText(screen, row)
                        << "|";
             }
         }
@@ -262,28 +262,14 @@ std::string repeated(std::string_view piece, int count) {
     return text;
 }
 
-Layout layoutOf(int width, int rows, int columns, int firstRow) {
-    const int scale = width == 40 && rows >= 24 && columns >= 80 ? 2 : 1;
-    return {width, scale, std::max(0, (rows - 25) / 2), (columns - width * scale) / 2, firstRow,
-            rows >= 24 && columns >= width * scale && firstRow != 0};
-}
-
-Layout layoutOf(const Picture& picture, int rows, int columns) {
-    const auto showsNothing = [&](int row) {
-        if (picture.cursor && picture.cursor->row == row) return false;
-        for (int column = 1; column <= picture.width; ++column) {
-            const Shown& cell = picture.at(row, column);
-            if (cell.glyph != " " || cell.bg != picture.at(row, 1).bg) return false;
-        }
-        return true;
-    };
-    const int firstRow = rows != 24 || showsNothing(25) ? 1 : showsNothing(1) ? 2 : 0;
-    return layoutOf(picture.width, rows, columns, firstRow);
+std::optional<TermArea> areaOf(const Picture& picture, int rows, int columns) {
+    const Position cursor = picture.cursor.value_or(Position{1, 1});
+    return imageArea(View{picture, cursor.row, cursor.column, picture.cursor.has_value()}, rows, columns);
 }
 
 const SeenCell& consoleCell(const SeenScreen& frame, int width, int row, int column) {
-    const Layout layout = layoutOf(width, frame.rows, frame.columns);
-    return frame.at(layout.top + row - 1, layout.left + (column - 1) * layout.scale);
+    const TermArea area = areaOf(Picture(width, 0), frame.rows, frame.columns).value();
+    return frame.at(area.top + row - area.firstRow, area.left + (column - 1) * (area.columns / width));
 }
 
 std::string waitForPicture(const WatchedScreen& watched,
@@ -318,14 +304,16 @@ std::string waitForPicture(const WatchedScreen& watched,
             off.resize(comparison.off.size(), false);
             report = "blinking cells not seen in both phases:";
             bool all = true;
-            for (std::size_t i = 0; i < picture.cells.size(); ++i) {
-                on[i] = on[i] || comparison.on[i];
-                off[i] = off[i] || comparison.off[i];
-                const Shown& cell = picture.cells[i];
-                if (cell.blink && cell.glyph != " " && !(on[i] && off[i])) {
-                    all = false;
-                    report += " (" + std::to_string(i / static_cast<std::size_t>(picture.width) + 1) + "," +
-                              std::to_string(i % static_cast<std::size_t>(picture.width) + 1) + ")";
+            for (int row = 1; row <= SCREEN_ROWS; ++row) {
+                for (int column = 1; column <= picture.width; ++column) {
+                    const auto i = static_cast<std::size_t>((row - 1) * picture.width + column - 1);
+                    on[i] = on[i] || comparison.on[i];
+                    off[i] = off[i] || comparison.off[i];
+                    const Cell& cell = picture.at(row, column);
+                    if (cell.blink && cell.ch != ' ' && !(on[i] && off[i])) {
+                        all = false;
+                        report += " (" + std::to_string(row) + "," + std::to_string(column) + ")";
+                    }
                 }
             }
             return all;

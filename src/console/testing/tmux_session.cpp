@@ -23,7 +23,8 @@ std::filesystem::path newFolder() {
 
 }  // namespace
 
-TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& command)
+TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& command,
+                         const std::vector<std::string>& settings)
     : folder_(newFolder()), socket_((folder_ / "socket").string()), columns_(columns), rows_(rows) {
     try {
         // Its own session, so that a signal to the test's group spares it,
@@ -34,7 +35,10 @@ TmuxSession::TmuxSession(int columns, int rows, const std::vector<std::string>& 
         std::filesystem::remove_all(folder_);
         throw;
     }
-    std::ofstream(folder_ / "tmux.conf") << "set -g status off\n";
+    std::ofstream configuration(folder_ / "tmux.conf");
+    configuration << "set -g status off\n";
+    for (const std::string& setting : settings) configuration << setting << "\n";
+    configuration.close();
     std::vector<std::string> args{"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows)};
     args.insert(args.end(), command.begin(), command.end());
     if (const CommandResult started = run(args); started.status != 0) {
@@ -117,11 +121,11 @@ bool TmuxSession::waitForText(const std::string& text, Milliseconds limit, Milli
 
 std::string TmuxSession::otherProblem(const Picture& picture, const SeenScreen& frame) const {
     const std::optional<std::pair<int, int>> shown = cursor();
-    const Layout layout = layoutOf(picture, frame.rows, frame.columns);
+    const std::optional<TermArea> area = areaOf(picture, frame.rows, frame.columns);
     std::optional<std::pair<int, int>> wanted;
-    if (picture.cursor) {
-        wanted = std::pair{layout.top + picture.cursor->row - layout.firstRow,
-                           layout.left + (picture.cursor->column - 1) * layout.scale};
+    if (picture.cursor && area) {
+        wanted = std::pair{area->top + picture.cursor->row - area->firstRow,
+                           area->left + (picture.cursor->column - 1) * (area->columns / picture.width)};
     }
     if (shown == wanted) return "";
     auto text = [](const std::optional<std::pair<int, int>>& at) {

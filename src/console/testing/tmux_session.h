@@ -23,7 +23,9 @@ namespace lexumo::testing {
 // and, should the test process die first, when a guard process sees it go.
 class TmuxSession : public WatchedScreen {
 public:
-    TmuxSession(int columns, int rows, const std::vector<std::string>& command);
+    // `settings`: more lines of the server's configuration.
+    TmuxSession(int columns, int rows, const std::vector<std::string>& command,
+                const std::vector<std::string>& settings = {});
     ~TmuxSession() override;
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <string>
 
 #include "console/terminal_picture.h"
@@ -72,6 +74,32 @@ TEST_F(Picture, BlanksBlinkingCellsInTheOffPhase) {
 
 bool showsNotice(const TermPicture& picture) {
     return testing::screenText(picture).find("needs a larger window") != std::string::npos;
+}
+
+// The notice's words in the order they are read, row by row.
+std::string noticeWords(const TermPicture& picture) {
+    std::string words;
+    for (int row = 0; row < picture.rows; ++row) {
+        std::istringstream line(testing::rowText(picture, row));
+        for (std::string word; line >> word;) words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+// Down to ten columns the notice wraps at its blanks and is read whole; a
+// word longer than a line is cut.
+TEST_F(Picture, TheNoticeWrapsToNarrowTerminals) {
+    const std::string whole = "LEXUMO 91 needs a larger window: at least 40 x 25 characters. "
+                              "Enlarge it to see this screen; what you type meanwhile is kept.";
+    for (int columns : {39, 32, 31, 30, 20, 11}) {
+        const TermPicture picture = compose(25, columns, true, true);
+        EXPECT_EQ(noticeWords(picture), whole) << columns << ":\n" << testing::screenText(picture);
+    }
+    const TermPicture ten = compose(25, 10, true, true);
+    EXPECT_EQ(noticeWords(ten), "LEXUMO 91 needs a larger window: at least 40 x 25 characters . "
+                                "Enlarge it to see this screen; what you type meanwhile is kept.")
+        << testing::screenText(ten);
+    EXPECT_EQ(testing::rowText(compose(25, 30, true, true), 9), "   LEXUMO 91 needs a larger   ");
 }
 
 TEST_F(Picture, AsksForALargerWindowWhenTheScreenDoesNotFit) {

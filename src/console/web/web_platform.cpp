@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "console/description_text.h"
 #include "console/screen.h"
 #include "console/time_of_day.h"
 #include "console/vga/vga_blink.h"
@@ -31,6 +32,7 @@ EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cur
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
 EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
+EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
 // Suspends the module until the page has stored the bytes, or kept them
 // itself where its storage refuses them.
 EM_JS(void, page_store, (const char* name, const char* bytes, int length), {
@@ -54,11 +56,9 @@ bool keepsScreenOn(const View& view) {
     case ScreenKind::LastBoard:
     case ScreenKind::ScoreEntry:
         return true;
-    case ScreenKind::Text:
-    case ScreenKind::Totals:
+    default:
         return false;
     }
-    return false;
 }
 
 // What blinks shows at `sinceStart`; under the page's reduced motion it
@@ -93,9 +93,13 @@ bool WebPlatform::takeKey(std::string_view name, WebModifiers modifiers) {
     return true;
 }
 
-void WebPlatform::show(const View& view) { draw(view); }
+void WebPlatform::show(const View& view) {
+    describe(view);
+    draw(view);
+}
 
 void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::vector<std::string>& keys) {
+    describe(view);
     for (;;) {
         draw(view);
         if (!arrived_.empty()) {
@@ -122,6 +126,13 @@ std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Ins
 
 void WebPlatform::bell() {
     if (bells_.handOver(now())) page_bell();
+}
+
+// The page's board view, its controls and its voice follow the meaning.
+void WebPlatform::describe(const View& view) {
+    if (view.description == nullptr || described_ == *view.description) return;
+    described_ = *view.description;
+    page_describe(descriptionJson(*described_, now()).c_str());
 }
 
 FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view bytes) {

@@ -48,6 +48,7 @@ public:
     bool takeKey(std::string_view name, WebModifiers modifiers);
 
 private:
+    void describe(const View& view);
     void draw(const View& view);
     void paintAll(const View& view, BlinkPhases phases);
     void paint(const PixelRect& rect);
@@ -71,6 +72,7 @@ private:
     std::vector<ScaleMap> bands_;
     std::vector<std::uint32_t> bandPixels_;
     std::deque<std::string> arrived_;
+    std::optional<ScreenDescription> described_;  // as the page was last told
     // What the canvas shows but for the blink phase. While only the phase
     // changes, the page keeps each phase's canvas once painted and shows it
     // again.

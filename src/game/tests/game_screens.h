@@ -48,7 +48,7 @@ inline void putRedo(Picture& p, int row, std::string_view prompt, int fg, int bg
 
 // Over the screen the caller cleared in `background`.
 inline Picture getReadyScreen(int background) {
-    Picture p = readPicture("screens/get_ready", {{'.', Shown{" ", 7, background % 8, false}}});
+    Picture p = readPicture("screens/get_ready", {{'.', Cell{' ', 7, static_cast<std::uint8_t>(background % 8), false}}});
     const std::pair<int, std::string_view> contacts[] = {
         {16, CONTACT_NAME_LINE}, {17, CONTACT_STREET_LINE}, {18, CONTACT_TOWN_LINE}, {20, CONTACT_MAIL_LINE}};
     for (const auto& [row, line] : contacts) p.put(row, 11, line, 14, 0);

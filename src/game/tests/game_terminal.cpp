@@ -62,7 +62,8 @@ std::string missingTools() {
 
 GameTerminal::GameTerminal(int columns, int rows, const std::filesystem::path& directory, int clockSpeed,
                            const GameShell& shell)
-    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed, shell)) {}
+    : TmuxSession(columns, rows, gameCommand(directory, clockSpeed, shell),
+                  {shell.alternateScreen ? "" : "set -g alternate-screen off"}) {}
 
 pid_t GameTerminal::gameProcess() const {
     pid_t found = 0;

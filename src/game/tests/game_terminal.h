@@ -32,7 +32,6 @@ using testing::readPicture;
 using testing::repeated;
 using testing::ScratchDirectory;
 using testing::SeenScreen;
-using testing::Shown;
 using testing::waitForShellReport;
 using testing::waitUntil;
 using testing::waitForPicture;
@@ -56,6 +55,7 @@ std::string missingTools();
 struct GameShell {
     std::vector<std::string> environment{"TERM=tmux-256color"};
     bool jobControl = false;
+    bool alternateScreen = true;  // false: the terminal ignores the switch to it
 };
 
 // The game in `directory` on a terminal of `columns` x `rows`, its clock

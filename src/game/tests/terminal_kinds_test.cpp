@@ -74,6 +74,41 @@ TEST_F(TerminalKinds, AScoreTypedUnderTheNarrowWindowNoticeCounts) {
     expectHandedBack(waitForShellReport(*terminal), 0);
 }
 
+// Where the terminal does not switch to an alternate screen, what the game
+// drew stays after it ends: it is blanked in the terminal's own colours, so
+// that no cell around the shell's prompt keeps a colour the game set.
+TEST_F(TerminalKinds, WithoutAnAlternateScreenTheGameLeavesNoColourBehind) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), FAST_CLOCK_SPEED,
+                                              GameShell{{"TERM=tmux-256color"}, false, false});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    EXPECT_EQ(terminal->display("#{alternate_on}"), "0");
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    terminal->type("1z");
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO SEE LAST BOARD")));
+    terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("PRESS ANY KEY TO ENTER SCORES")));
+    terminal->sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectText("'s SCORE THIS ROUND ? "));
+    terminal->type("12");
+    terminal->sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(see(totalsScreen({{"Z  ", " 12"}}), "totals"));
+    terminal->type("q");
+    const std::optional<testing::ShellReport> report = waitForShellReport(*terminal);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->status, 0);
+    const SeenScreen after = terminal->screen();
+    int coloured = 0;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const testing::SeenCell& cell = after.at(row, column);
+            coloured += !cell.fg.empty() || !cell.bg.empty();
+        }
+    }
+    EXPECT_EQ(coloured, 0) << terminal->captureEscaped();
+}
+
 // Refused at start, as an unknown terminal is: one line naming what the
 // terminal lacks, status 1, and the shell's screen untouched.
 TEST_F(TerminalKinds, ATerminalThatCannotShowAFullScreenIsRefused) {
@@ -221,6 +256,29 @@ TEST_F(TerminalKinds, APasteIntoTheInitialsRingsAtMostFiveBells) {
     EXPECT_LE(bells, 5);
     ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
     expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM);
+}
+
+// The game never changes the terminal's palette, so it never resets it:
+// continued after Ctrl-Z on a terminal that can (OSC 104), it leaves the
+// palette the user's theme set.
+TEST_F(TerminalKinds, ContinuedAfterCtrlZTheTerminalsPaletteIsLeftAlone) {
+    terminal = std::make_unique<GameTerminal>(80, 25, directory.path(), CLOCK_SPEED,
+                                              GameShell{{"TERM=xterm-256color"}, true});
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    const std::filesystem::path written = directory.path() / "written";
+    terminal->recordOutput(written);
+    terminal->sendKeys({"C-z"});
+    ASSERT_NO_FATAL_FAILURE(expectText("STOPPED=148 TTY=same"));
+    terminal->sendKeys({"Enter"});
+    ASSERT_TRUE(waitUntil([&] { return terminal->capture().find("STOPPED") == std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled("Zelmot")));
+    terminal->type("a");
+    ASSERT_NO_FATAL_FAILURE(expectText(doubled(" HOW MANY PEOPLE ARE PLAYING ")));
+    const std::string bytes = fileBytes(written);
+    EXPECT_NE(bytes.find("\x1b[?1049h"), std::string::npos) << "not continued on the alternate screen";
+    EXPECT_EQ(bytes.find("\x1b]104"), std::string::npos);
+    ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
+    expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
 }
 
 // Seconds of the game's clock from `from` to `to` on the wall clock.

@@ -50,8 +50,10 @@ void putPrompt(Picture& p, int row, int player, const std::string& typed) {
 // `p` with every row moved up one, as a line end on the last row but one
 // does; the row that comes in at the bottom is blank in `fg` on `bg`.
 Picture scrolledUp(Picture p, int fg, int bg) {
-    p.cells.erase(p.cells.begin(), p.cells.begin() + p.width);
-    p.cells.resize(p.cells.size() + static_cast<std::size_t>(p.width), testing::Shown{" ", fg, bg, false});
+    for (int column = 1; column <= p.width; ++column) {
+        for (int row = 1; row < SCREEN_ROWS; ++row) p.at(row, column) = p.at(row + 1, column);
+        p.at(SCREEN_ROWS, column) = Cell{' ', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), false};
+    }
     return p;
 }
 

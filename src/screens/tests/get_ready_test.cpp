@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 testing::Picture expectedPicture(int callerForeground, int callerBackground) {
     testing::Picture picture = testing::readPicture(
         "screens/get_ready",
-        {{'.', testing::Shown{" ", callerForeground % 16, callerBackground % 8, callerForeground >= 16}}});
+        {{'.', Cell{' ', static_cast<std::uint8_t>(callerForeground % 16), static_cast<std::uint8_t>(callerBackground % 8),
+                    callerForeground >= 16}}});
     const std::pair<int, std::string_view> contacts[] = {
         {16, CONTACT_NAME_LINE}, {17, CONTACT_STREET_LINE}, {18, CONTACT_TOWN_LINE}, {20, CONTACT_MAIL_LINE}};
     for (const auto& [row, line] : contacts) picture.put(row, 11, line, 14, 0);

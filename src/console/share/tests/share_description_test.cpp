@@ -26,13 +26,15 @@ ShareSnapshot roundSnapshot(int stars) {
     return snapshot;
 }
 
-ShareSnapshot textSnapshot(const std::string& row3) {
+ShareSnapshot scoresSnapshot(std::optional<std::string> entry) {
     ShareSnapshot snapshot;
-    snapshot.screen.width = NARROW_COLUMNS;
-    for (std::size_t i = 0; i < row3.size(); ++i) {
-        snapshot.screen.at(3, static_cast<int>(i) + 1).ch = static_cast<unsigned char>(row3[i]);
-    }
-    snapshot.description = ScreenDescription{};
+    snapshot.screen.width = WIDE_COLUMNS;
+    ScreenDescription meaning;
+    meaning.kind = ScreenKind::ScoreEntry;
+    meaning.player = "AB";
+    meaning.rules = {"REMEMBER:"};
+    meaning.entry = std::move(entry);
+    snapshot.description = meaning;
     return snapshot;
 }
 
@@ -41,13 +43,19 @@ const std::string ROUND_TWO =
     "\"J\",\"K\",\"L\",\"M\",\"N\",\"O\"],\"clock\":{\"stars\":3,\"elapsed\":20250,\"interval\":5987},"
     "\"players\":[[\"AB \",\"12.5\"],[\"C  \",\"-3\"]],\"prompt\":\"\"}";
 
-// What a viewer is sent of the meaning, given what it was sent before.
-TEST(DescriptionPart, SendsTheWholeMeaningOnceThenOnlyTheStars) {
+// What a viewer is sent of the meaning, given what it was sent before: the
+// whole of it once, then a star or the typed line alone.
+TEST(DescriptionPart, SendsTheWholeMeaningOnceThenOnlyWhatMoved) {
     const ShareSnapshot three = roundSnapshot(3);
     const ShareSnapshot four = roundSnapshot(4);
     ShareSnapshot otherKind = roundSnapshot(4);
     otherKind.description->kind = ScreenKind::TimeUp;
     ShareSnapshot unknown;
+    const ShareSnapshot asked = scoresSnapshot("");
+    const ShareSnapshot typed = scoresSnapshot("1|");
+    const ShareSnapshot entered = scoresSnapshot(std::nullopt);
+    ShareSnapshot nextPlayer = scoresSnapshot("");
+    nextPlayer.description->player = "C";
     struct Case {
         const char* what;
         const ShareSnapshot& now;
@@ -60,49 +68,29 @@ TEST(DescriptionPart, SendsTheWholeMeaningOnceThenOnlyTheStars) {
         {"another screen", otherKind, &four, "|d:{\"kind\":\"timeup\""},
         {"a viewer of a screen without meaning", three, &unknown, ROUND_TWO},
         {"no meaning", unknown, nullptr, ""},
+        {"the points asked", asked, nullptr, "|d:{\"kind\":\"scores\""},
+        {"a key typed", typed, &asked, "|e:\"1\\u007c\""},
+        {"the line entered", entered, &typed, "|d:{\"kind\":\"scores\""},
+        {"the next player asked", nextPlayer, &asked, "|d:{\"kind\":\"scores\""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(descriptionPart(c.now, c.shown, START + 20250ms).substr(0, c.part.size()), c.part) << c.what;
-        EXPECT_EQ(descriptionPart(c.now, c.shown, START + 20250ms).empty(), c.part.empty()) << c.what;
+        const std::string part = descriptionPart(c.now, c.shown, START + 20250ms);
+        const bool headOnly = c.part.rfind("|d:", 0) == 0 && c.part != ROUND_TWO;  // the rest as in the JSON's test
+        EXPECT_EQ(headOnly ? part.substr(0, c.part.size()) : part, c.part) << c.what;
     }
 }
 
-// Text screens carry their rows as text, and are sent again when it changes.
-TEST(DescriptionPart, TextScreensCarryTheirLines) {
-    const ShareSnapshot before = textSnapshot("\xB1 \xB1  HOW  MANY?  \xB1");
-    ShareSnapshot after = textSnapshot("\xB1 \xB1  HOW  MANY? 3");
+// Text screens are sent again when their text changes, not their colours.
+TEST(DescriptionPart, TextScreensAreSentAgainWhenTheirLinesChange) {
+    ShareSnapshot before;
+    before.description = ScreenDescription{};
+    before.description->lines = {"HOW MANY?"};
+    ShareSnapshot after = before;
+    after.description->lines = {"HOW MANY? 3"};
     ShareSnapshot recoloured = before;
     recoloured.screen.at(3, 8).fg = 14;
-    EXPECT_EQ(descriptionPart(before, nullptr, START),
-              "|d:{\"kind\":\"text\",\"round\":0,\"players\":[],\"prompt\":\"\",\"lines\":[\"HOW MANY?\"]}");
     EXPECT_NE(descriptionPart(after, &before, START).find("\"lines\":[\"HOW MANY? 3\"]"), std::string::npos);
     EXPECT_EQ(descriptionPart(recoloured, &before, START), "");
-}
-
-// Initials are whatever was typed: they reach the page as JSON text, with
-// no "|" to split the event and no line end to end it.
-TEST(DescriptionPart, TypedTextIsEscaped) {
-    ShareSnapshot snapshot = roundSnapshot(0);
-    snapshot.description->players = {{"|\"\\", 0.0f}, {"\x82\x01 ", 0.0f}};
-    snapshot.description->prompt = "ONE\nTWO";
-    const std::string part = descriptionPart(snapshot, nullptr, START);
-    EXPECT_NE(part.find("\"players\":[[\"\\u007c\\\"\\\\\",\"0\"],[\"\xC3\xA9\\u0001 \",\"0\"]]"), std::string::npos)
-        << part;
-    EXPECT_NE(part.find("\"prompt\":\"ONE\\u000aTWO\""), std::string::npos) << part;
-    EXPECT_EQ(part.find('|', 1), std::string::npos);
-    EXPECT_EQ(part.find('\n'), std::string::npos);
-}
-
-TEST(ScreenLines, FramesAndBlanksAreNotText) {
-    Screen screen;
-    screen.width = NARROW_COLUMNS;
-    const std::string title = "\xB1 \xB1   LEXUMO   \xB1 \xB1";
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        screen.at(12, static_cast<int>(i) + 7).ch = static_cast<unsigned char>(title[i]);
-        screen.at(2, static_cast<int>(i) + 7).ch = 0xB1;
-    }
-    screen.at(20, 1).ch = 0x82;
-    EXPECT_EQ(screenLines(screen), (std::vector<std::string>{"LEXUMO", "\x82"}));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(SharePace, ChoosesEachStepAtItsTime) {
         {"a quiet stream beats", sentFiveAtT0(), 2s, 5, false, {StreamStep::Beat}},
         {"a beat does not hold back a frame", StreamPace{5, T0, T0 + 50ms, false}, 60ms, 6, false,
          {StreamStep::Wait, T0 + 100ms}},
-        {"the end goes before a newer image", sentFiveAtT0(), 1s, 6, true, {StreamStep::End}},
+        {"the last image goes before the end, paced or not", sentFiveAtT0(), 1ms, 6, true, {StreamStep::Frame}},
         {"the end goes at once, paced or not", sentFiveAtT0(), 1ms, 5, true, {StreamStep::End}},
         {"after the end the stream is done", StreamPace{5, T0, T0, true}, 5s, 6, true, {StreamStep::Done}},
     };

@@ -62,13 +62,18 @@ TEST_F(SharingPlatformTest, ViewersGetWhatTheFrontEndShowsAndOnlyWhenItChanges) 
 // What the game says its screen means goes with the image; a description
 // that changes alone is news too.
 TEST_F(SharingPlatformTest, ViewersGetWhatTheScreenMeans) {
-    console.describeScreen(ScreenKind::Totals, "PRESS");
-    console.describePlayers({{"AB ", 5.0f}});
+    std::string prompt = "PRESS";
+    console.describeWith([&prompt](const ScreenStep&, ScreenDescription& description) {
+        description.prompt = prompt;
+        description.players = {{"AB ", 5.0f}};
+    });
+    console.markStep(ScreenKind::Totals);
     console.idle(shown.now() + 10ms);
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 1u);
     EXPECT_EQ(follower.meanings[0], "d:{\"kind\":\"totals\",\"round\":0,\"players\":[[\"AB \",\"5\"]],\"prompt\":\"PRESS\"}");
-    console.describeScreen(ScreenKind::Totals, "PRESS AGAIN");
+    prompt = "PRESS AGAIN";
+    console.markStep(ScreenKind::Totals);
     console.idle(shown.now() + 10ms);
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 2u);

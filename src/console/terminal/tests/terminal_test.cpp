@@ -10,6 +10,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,25 @@ TEST_F(RealTerminal, AsksForALargerWindowAndGoesOnUnderneath) {
     EXPECT_TRUE(waitUntil([&] { return session->row(19).starts_with(doubled("KEY 0 60 ")); }))
         << session->capture();
     EXPECT_TRUE(session->row(0).find(doubled("TERMINAL TEST")) != std::string::npos);
+}
+
+// The notice's words as the terminal shows them, row by row.
+std::string wordsShown(const TmuxSession& session) {
+    std::istringstream shown(session.capture());
+    std::string words;
+    for (std::string word; shown >> word;) words += (words.empty() ? "" : " ") + word;
+    return words;
+}
+
+TEST_F(RealTerminal, TheNoticeForALargerWindowIsWholeInNarrowTerminals) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string whole = "LEXUMO 91 needs a larger window: at least 40 x 25 characters. "
+                              "Enlarge it to see this screen; what you type meanwhile is kept.";
+    for (int columns : {30, 20}) {
+        session->resize(columns, 25);
+        EXPECT_TRUE(waitUntil([&] { return wordsShown(*session) == whole; }))
+            << columns << " columns:\n" << session->capture();
+    }
 }
 
 TEST_F(RealTerminal, HandsTheTerminalBackAfterTheLastKey) {

@@ -6,7 +6,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { SOURCE, launch, put, readBoard, readPicture, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
+import { SOURCE, launch, put, readBoard, readPicture, readStars, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
 
 let server;
 let browser;
@@ -176,22 +176,70 @@ test("the same boards as the Linux build for the same wall clock and title key",
   }
 });
 
+// Runs in the page: it is hidden or seen again; hidden, the browser lets
+// the wake lock go.
+function seen(state) {
+  Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
+  if (state === "hidden") window.__wakeLocks.held?.release();
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+
 test("a page hidden during a round takes the screen's wake lock again when it is seen", async () => {
   const { context, page } = await openPage();
   await page.goto(server.url);
   await startOnePlayer(page, "zz");
   await page.clock.runFor(3000);
   await page.waitForFunction(() => window.__wakeLocks.taken === 1);
-  // Hidden, the browser lets the lock go; seen again, the page asks anew.
-  const seen = (state) => {
-    Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
-    if (state === "hidden") window.__wakeLocks.held.release();
-    document.dispatchEvent(new Event("visibilitychange"));
-  };
   await page.evaluate(seen, "hidden");
   assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [1, 1]);
   await page.evaluate(seen, "visible");
   await page.waitForFunction(() => window.__wakeLocks.taken === 2);
+  await context.close();
+});
+
+async function waitForStars(page, count) {
+  let stars = await readStars(page);
+  for (let tries = 0; stars !== count && tries < 100; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    stars = await readStars(page);
+  }
+  return stars;
+}
+
+test("a page hidden for 60 s mid-round: the stars due come at once when it is seen, time's up 180 s after the start", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await startOnePlayer(page, "hd");
+  await page.clock.runFor(2005);  // the get-ready pause: the round begins
+  await page.clock.runFor(60_000);
+  assert.equal(await waitForStars(page, 10), 10);
+  // Hidden, the page's timers stand still; seen again, each fires once.
+  await page.evaluate(seen, "hidden");
+  await page.clock.fastForward(60_000);
+  await page.evaluate(seen, "visible");
+  assert.equal(await waitForStars(page, 20), 20, "the stars of the hidden minute");
+  await page.clock.runFor(59_000);
+  assert.equal(await waitForStars(page, 29), 29);
+  await page.clock.runFor(1000);
+  await waitForPicture(page, readPicture("clock/time_up"));
+  await context.close();
+});
+
+test("300 characters pasted into the initials line: at most five bells, the first three are the initials", async () => {
+  const { context, page } = await openPage();
+  await page.goto(server.url);
+  await waitForPicture(page, readPicture("screens/title"));
+  await page.keyboard.press("a");
+  await page.keyboard.press("1");
+  const prompt = initialsPrompt(readPicture("players/initials"), 5, 1, "");
+  await waitForPicture(page, prompt, { row: 5, column: 33 });
+  await page.keyboard.insertText("pasted".repeat(50));
+  await page.clock.runFor(30_000);
+  const tones = await page.evaluate(() => window.__tones.length);
+  assert.ok(tones >= 1 && tones <= 5, `${tones} bells`);
+  await page.keyboard.press("Enter");
+  await playRound(page);
+  await waitForPicture(page, scoreLine(readPicture("players/rules"), 1, "PAS", ""), { row: 16, column: 57 });
   await context.close();
 });
 

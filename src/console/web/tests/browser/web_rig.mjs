@@ -220,6 +220,15 @@ export async function readBoard(page) {
   return faces.join(" ");
 }
 
+// The stars of the round clock's bar on the play screen, yellow on black
+// from the right of row 21.
+export async function readStars(page) {
+  const cells = Array.from({ length: 29 }, (_, i) => [21, 7 + i]);
+  const area = await imageArea(page);
+  const codes = await page.evaluate(readCells, { cells, glyphs: GLYPHS, lit: PALETTE[14], candidates: [42], area });
+  return codes.filter((code) => code === 42).length;
+}
+
 // Waits until the canvas shows `picture` (the cursor at `cursor`, if any);
 // throws with the last difference when it does not within `limit` ms.
 export async function waitForPicture(page, picture, cursor = null, limit = 20000) {
