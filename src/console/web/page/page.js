@@ -350,8 +350,6 @@ var LexumoPage = (() => {
       offerDownload(copy);
       LexumoStorage.write(name, copy).then(() => { if (!stopped) resume(); });
     },
-    // What the screen means, as the module's JSON text, each time it changes.
-    describe(jsonText) {},
     ended(code) {
       LexumoTabs.release();
       releaseWakeLock();

@@ -156,7 +156,9 @@ test("the same boards as the Linux build for the same wall clock and title key",
   for (const { time, key, faces } of BOARD_CASES) {
     const [h, m, s, hh] = time.split(/[:.]/).map(Number);
     const moment = Date.UTC(2026, 11, 21, h, m, s, hh * 10);
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: "UTC" });
+    // Two device pixels to one: every glyph line of the faces has a canvas
+    // row of its own to be read from, whatever the page's controls take.
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2, timezoneId: "UTC" });
     const page = await context.newPage();
     // The clock stands still but for the get-ready pause, as the headless
     // clock of the native tests does.
