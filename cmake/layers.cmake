@@ -57,13 +57,13 @@ set(LEXUMO_LAYERS
 # The device libraries of the front ends, each reached only from its own
 # folder: "<folder>:<regular expression over the <...> include>". The window
 # (src/console/window, SDL and X11) and the share server (src/console/share,
-# libmicrohttpd and libqrencode) and the web page (src/console/web,
+# libqrencode) and the web page (src/console/web,
 # Emscripten) sit beside the terminal; the VGA picture
 # (src/console/vga) unpacks its font with zlib.
 set(LEXUMO_DEVICE_HEADERS
   "console/terminal:^(n?curses|ncursesw/|term\\.h)"
   "console/window:^(SDL|X11/)"
-  "console/share:^(microhttpd|qrencode)"
+  "console/share:^qrencode"
   "console/web:^emscripten"
   "console/vga:^zlib\\.h$")
 

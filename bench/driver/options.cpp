@@ -24,6 +24,7 @@ Options parseOptions(int argc, char** argv) {
         else if (name == "--log") options.log = value;
         else if (name == "--record") options.record = value;
         else if (name == "--text") options.text = value;
+        else if (name == "--term") options.term = value;
         else if (name == "--round-only") options.roundOnly = std::strcmp(value, "1") == 0;
         else throw std::runtime_error("unknown option " + name);
     }

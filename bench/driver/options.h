@@ -7,7 +7,7 @@ namespace lexumo::bench {
 
 //   pty_bench SCENARIO [--rows R] [--cols C] [--players P] [--runs N]
 //             [--seconds S] [--dir D] [--round-only 1] [--log FILE]
-//             [--record FILE] [--text TEXT] -- PROGRAM [ARGUMENTS...]
+//             [--record FILE] [--text TEXT] [--term TYPE] -- PROGRAM [ARGUMENTS...]
 struct Options {
     std::string scenario;
     int rows = 25;
@@ -20,6 +20,7 @@ struct Options {
     std::string log;     // where the program's whole output is kept, if anywhere
     std::string record;  // where the measured stretch is kept for bench/replay
     std::string text;    // what start-up waits for, if not the title's prompt
+    std::string term = "xterm-256color";  // the terminal type the program is told
     std::vector<char*> command;
 };
 

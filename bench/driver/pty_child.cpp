@@ -22,7 +22,7 @@ long long statusField(pid_t pid, std::string_view field) {
 testing::PtySetup setupOf(const Options& options, bool startPipe) {
     testing::PtySetup setup;
     setup.argv.assign(options.command.begin(), options.command.end() - 1);  // without the closing null
-    setup.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LINES", "COLUMNS"};
+    setup.environment = {"TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LINES", "COLUMNS"};
     setup.directory = options.dir;
     setup.rows = options.rows;
     setup.columns = options.columns;

@@ -57,8 +57,30 @@ long residentKilobytes() {
     return 0;
 }
 
+// The word of viewer `i`'s page that it is alive, as the page sends it
+// every 5 s on a connection of its own; the bytes of the answer.
+long long sayAlive(std::uint16_t port, const std::string& path, int i) {
+    const int fd = lexumo::bench::connectFrom(0x7f000002u + static_cast<unsigned>(i / 4), port, true);
+    if (fd < 0) {
+        return 0;
+    }
+    const std::string request = "GET " + path + "/alive?viewer=v" + std::to_string(i) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    long long bytes = 0;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        bytes += got;
+    }
+    close(fd);
+    return bytes;
+}
+
 // The viewers: connect, ask for the stream, read until told to stop by
-// SIGTERM, then write each viewer's byte count to `report`.
+// SIGTERM, saying they are alive every 5 s, then write each viewer's byte
+// counts (stream, then the answers to its word that it is alive) to
+// `report`.
 [[noreturn]] void runViewers(std::uint16_t port, const std::string& path, int report, int ready) {
     std::vector<int> sockets;
     for (int i = 0; i < VIEWERS; ++i) {
@@ -66,18 +88,26 @@ long residentKilobytes() {
         if (fd < 0) {
             std::_Exit(1);
         }
-        const std::string request = "GET " + path + "/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        const std::string request = "GET " + path + "/events?viewer=v" + std::to_string(i) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                     "\r\nAccept: text/event-stream\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         sockets.push_back(fd);
     }
     const sigset_t term = lexumo::bench::readyUntilTerm(ready);
-    std::vector<long long> bytes(VIEWERS, 0);
+    std::vector<long long> bytes(2 * VIEWERS, 0);
     std::vector<pollfd> polled;
     for (const int fd : sockets) {
         polled.push_back(pollfd{fd, POLLIN, 0});
     }
+    auto nextAlive = Steady::now() + 5s;
     while (!lexumo::bench::termed(term)) {
+        if (Steady::now() >= nextAlive) {
+            nextAlive += 5s;
+            for (int i = 0; i < VIEWERS; ++i) {
+                bytes[static_cast<std::size_t>(VIEWERS + i)] += sayAlive(port, path, i);
+            }
+        }
         if (poll(polled.data(), polled.size(), 50) <= 0) {
             continue;
         }
@@ -128,13 +158,15 @@ std::string percentiles(std::vector<double> values) {
     return text;
 }
 
-void report(const Phase& phase, int viewers, long long bytesPerViewer) {
+void report(const Phase& phase, int viewers, long long bytesPerViewer, long long aliveBytesPerViewer) {
     std::printf("%s: %.0f s, %zu changes, %d viewers\n", phase.name, phase.seconds, phase.publishMicros.size(),
                 viewers);
     if (viewers > 0) {
         std::printf("  bytes per viewer per second: %.0f (%.0f a minute)\n",
                     static_cast<double>(bytesPerViewer) / phase.seconds,
                     60.0 * static_cast<double>(bytesPerViewer) / phase.seconds);
+        std::printf("  the answers to its page's word that it is alive: %.0f bytes a minute\n",
+                    60.0 * static_cast<double>(aliveBytesPerViewer) / phase.seconds);
         std::printf("  server CPU per viewer: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds / viewers);
     } else {
         std::printf("  server CPU: %.4f %% of a core\n", 100.0 * phase.cpu / phase.seconds);
@@ -222,15 +254,17 @@ void reportDescriptionBytes() {
 
 std::vector<long long> stopViewers(pid_t child, int reportPipe) {
     kill(child, SIGTERM);
-    std::vector<long long> bytes(VIEWERS, 0);
+    std::vector<long long> bytes(2 * VIEWERS, 0);
     (void)!read(reportPipe, bytes.data(), bytes.size() * sizeof bytes[0]);
     waitpid(child, nullptr, 0);
     return bytes;
 }
 
-long long average(const std::vector<long long>& bytes) {
+// The mean of the stream's bytes (`alive` false) or of the answers to the
+// word that the page is alive.
+long long average(const std::vector<long long>& bytes, bool alive) {
     long long total = 0;
-    for (const long long b : bytes) total += b;
+    for (int i = 0; i < VIEWERS; ++i) total += bytes[static_cast<std::size_t>(alive ? VIEWERS + i : i)];
     return total / VIEWERS;
 }
 
@@ -253,7 +287,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(200ms);
 
     const Phase alone = run(server, "busy, nobody watching", busySeconds, 0.1, true);
-    report(alone, 0, 0);
+    report(alone, 0, 0, 0);
     enum class Load { Round, DescribedRound, Busy };
     for (const Load load : {Load::Round, Load::DescribedRound, Load::Busy}) {
         // Every phase's viewers start from the same image, so that the
@@ -278,7 +312,8 @@ int main(int argc, char** argv) {
             : load == Load::Round ? run(server, "round (a star every 6 s), the image alone", roundSeconds, 6, false)
                                   : run(server, "round (a star every 6 s) with its description", roundSeconds, 6,
                                         false, true);
-        report(phase, viewers, average(stopViewers(child, reportPipe[0])));
+        const std::vector<long long> bytes = stopViewers(child, reportPipe[0]);
+        report(phase, viewers, average(bytes, false), average(bytes, true));
         close(reportPipe[0]);
         close(reportPipe[1]);
         close(readyPipe[0]);

@@ -30,7 +30,7 @@ set(faults
   "src/board/board.cpp: includes <curses.h>, which only src/console/terminal"
   "src/players/roster.h: includes <SDL2/SDL.h>, which only src/console/window"
   "src/players/roster.cpp: includes <X11/Xlib.h>, which only src/console/window"
-  "src/board/board.h: includes <microhttpd.h>, which only src/console/share"
+  "src/board/board.h: includes <qrencode.h>, which only src/console/share"
   "src/screens/art.cpp: includes <zlib.h>, which only src/console/vga"
   "src/board/board.cpp: includes <unistd.h>, which only src/console and the tests"
   "src/records/record.h: includes <sys/stat.h>, which only src/console and the tests"

@@ -9,41 +9,29 @@ namespace {
 
 constexpr char ESC = '\x1b';
 
-// A key sequence with its modifier parameters removed, and its scan code.
+// A key sequence with its modifier parameters removed, and its key.
 struct SequenceKey {
     std::string_view sequence;
-    unsigned char scanCode;
+    PcKey key;
 };
 
 // xterm, VT220, rxvt and Linux console forms. Modified keys (Shift, Ctrl,
-// Alt) arrive with extra parameters and give the plain key's scan code.
+// Alt) arrive with extra parameters and give the plain key.
 constexpr SequenceKey SEQUENCE_KEYS[] = {
-    {"\x1b[A", 72}, {"\x1b[B", 80}, {"\x1b[C", 77}, {"\x1b[D", 75},
-    {"\x1b[H", 71}, {"\x1b[F", 79}, {"\x1b[Z", 15},
-    {"\x1b[P", 59}, {"\x1b[Q", 60}, {"\x1b[R", 61}, {"\x1b[S", 62},
-    {"\x1bOA", 72}, {"\x1bOB", 80}, {"\x1bOC", 77}, {"\x1bOD", 75},
-    {"\x1bOH", 71}, {"\x1bOF", 79},
-    {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},
-    {"\x1b[1~", 71}, {"\x1b[2~", 82}, {"\x1b[3~", 83}, {"\x1b[4~", 79},
-    {"\x1b[5~", 73}, {"\x1b[6~", 81}, {"\x1b[7~", 71}, {"\x1b[8~", 79},
-    {"\x1b[11~", 59}, {"\x1b[12~", 60}, {"\x1b[13~", 61}, {"\x1b[14~", 62},
-    {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[18~", 65}, {"\x1b[19~", 66},
-    {"\x1b[20~", 67}, {"\x1b[21~", 68}, {"\x1b[23~", 133}, {"\x1b[24~", 134},
-    {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61}, {"\x1b[[D", 62},
-    {"\x1b[[E", 63},
+    {"\x1b[A", PcKey::Up}, {"\x1b[B", PcKey::Down}, {"\x1b[C", PcKey::Right}, {"\x1b[D", PcKey::Left},
+    {"\x1b[H", PcKey::Home}, {"\x1b[F", PcKey::End}, {"\x1b[Z", PcKey::ShiftTab},
+    {"\x1b[P", PcKey::F1}, {"\x1b[Q", PcKey::F2}, {"\x1b[R", PcKey::F3}, {"\x1b[S", PcKey::F4},
+    {"\x1bOA", PcKey::Up}, {"\x1bOB", PcKey::Down}, {"\x1bOC", PcKey::Right}, {"\x1bOD", PcKey::Left},
+    {"\x1bOH", PcKey::Home}, {"\x1bOF", PcKey::End},
+    {"\x1bOP", PcKey::F1}, {"\x1bOQ", PcKey::F2}, {"\x1bOR", PcKey::F3}, {"\x1bOS", PcKey::F4},
+    {"\x1b[1~", PcKey::Home}, {"\x1b[2~", PcKey::Insert}, {"\x1b[3~", PcKey::Delete}, {"\x1b[4~", PcKey::End},
+    {"\x1b[5~", PcKey::PageUp}, {"\x1b[6~", PcKey::PageDown}, {"\x1b[7~", PcKey::Home}, {"\x1b[8~", PcKey::End},
+    {"\x1b[11~", PcKey::F1}, {"\x1b[12~", PcKey::F2}, {"\x1b[13~", PcKey::F3}, {"\x1b[14~", PcKey::F4},
+    {"\x1b[15~", PcKey::F5}, {"\x1b[17~", PcKey::F6}, {"\x1b[18~", PcKey::F7}, {"\x1b[19~", PcKey::F8},
+    {"\x1b[20~", PcKey::F9}, {"\x1b[21~", PcKey::F10}, {"\x1b[23~", PcKey::F11}, {"\x1b[24~", PcKey::F12},
+    {"\x1b[[A", PcKey::F1}, {"\x1b[[B", PcKey::F2}, {"\x1b[[C", PcKey::F3}, {"\x1b[[D", PcKey::F4},
+    {"\x1b[[E", PcKey::F5},
 };
-
-std::string scanKey(unsigned char code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
-
-bool isLetter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string altLetterKey(unsigned char letter) {
-    return scanKey(LETTER_SCAN_CODES[(letter | 0x20) - 'a']);
-}
 
 bool isParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3f; }
 bool isIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
@@ -70,7 +58,7 @@ std::string sequenceKey(std::string_view introducer, std::string_view parameters
                         std::string_view intermediates, unsigned char final) {
     const bool privateMarker = !parameters.empty() && at(parameters, 0) >= 0x3c;
     if (!intermediates.empty() || privateMarker) {
-        return scanKey(OTHER_KEY_CODE);
+        return scanKeyText(OTHER_KEY_CODE);
     }
     std::string sequence{introducer};
     if (final == '~') {
@@ -79,10 +67,10 @@ std::string sequenceKey(std::string_view introducer, std::string_view parameters
     sequence += static_cast<char>(final);
     for (const SequenceKey& entry : SEQUENCE_KEYS) {
         if (entry.sequence == sequence) {
-            return scanKey(entry.scanCode);
+            return pcKeyText(entry.key);
         }
     }
-    return scanKey(OTHER_KEY_CODE);
+    return scanKeyText(OTHER_KEY_CODE);
 }
 
 // A control sequence (ESC [) or a single shift 3 sequence (ESC O): parameter
@@ -119,16 +107,13 @@ Front decodeEscape(std::string_view bytes) {
     }
     const unsigned char next = at(bytes, 1);
     if (next == '[') {
-        return decodeSequence(bytes, scanKey(OTHER_KEY_CODE));
+        return decodeSequence(bytes, scanKeyText(OTHER_KEY_CODE));
     }
     if (next == 'O') {
-        return decodeSequence(bytes, altLetterKey('O'));
-    }
-    if (isLetter(next)) {
-        return completeFront(2, altLetterKey(next));
+        return decodeSequence(bytes, altKeyText('O'));
     }
     if (next >= 0x20 && next <= 0x7e) {
-        return completeFront(2, scanKey(OTHER_KEY_CODE));
+        return completeFront(2, altKeyText(next));
     }
     // A control byte or another Escape: this Escape stood alone.
     return completeFront(1, "\x1b");
@@ -180,7 +165,7 @@ std::string byteKey(unsigned char byte) {
         return "\x08";  // the PC's Backspace, whichever the terminal sends
     }
     if (byte == 0) {
-        return scanKey(3);  // Ctrl-@, as the PC reports it
+        return *controlKeyText('@');
     }
     return std::string(1, static_cast<char>(byte));
 }
@@ -205,9 +190,9 @@ std::string standingKey(std::string_view held) {
         return "\x1b";
     }
     if (held == "\x1bO") {
-        return altLetterKey('O');
+        return altKeyText('O');
     }
-    return scanKey(OTHER_KEY_CODE);
+    return scanKeyText(OTHER_KEY_CODE);
 }
 
 }  // namespace
@@ -252,7 +237,7 @@ void KeyDecoder::decodeHeld(std::vector<std::string>& keys) {
         Front front = decodeFront(held_);
         if (front.partial) {
             if (held_.size() >= MAX_SEQUENCE_LENGTH) {
-                keys.push_back(scanKey(OTHER_KEY_CODE));
+                keys.push_back(scanKeyText(OTHER_KEY_CODE));
                 held_.clear();
                 discarding_ = true;
             }

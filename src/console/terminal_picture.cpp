@@ -157,25 +157,34 @@ TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn
 }
 
 void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture) {
+    for (int row = area.firstRow; row < area.firstRow + area.rows; ++row) {
+        composeRow(view, blinkOn, area, row, picture);
+    }
+    placeImageCursor(view, area, picture);
+}
+
+void composeRow(const View& view, bool blinkOn, const TermArea& area, int row, TermPicture& picture) {
     const Screen& screen = view.screen;
     const int scale = area.columns / screen.width;
-    const int lastRow = area.firstRow + area.rows - 1;
-    for (int row = area.firstRow; row <= lastRow; ++row) {
-        const int y = area.top + row - area.firstRow;
-        for (int column = 1; column <= screen.width; ++column) {
-            const Cell& cell = screen.at(row, column);
-            const unsigned char ch = cell.blink && !blinkOn ? ' ' : cell.ch;
-            const int x = area.left + (column - 1) * scale;
-            picture.at(y, x) = {ch, cell.fg, cell.bg};
-            if (scale == 2) {
-                picture.at(y, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
-            }
+    const int y = area.top + row - area.firstRow;
+    for (int column = 1; column <= screen.width; ++column) {
+        const Cell& cell = screen.at(row, column);
+        const unsigned char ch = cell.blink && !blinkOn ? ' ' : cell.ch;
+        const int x = area.left + (column - 1) * scale;
+        picture.at(y, x) = {ch, cell.fg, cell.bg};
+        if (scale == 2) {
+            picture.at(y, x + 1) = {rightHalf(ch), cell.fg, cell.bg};
         }
     }
+}
+
+void placeImageCursor(const View& view, const TermArea& area, TermPicture& picture) {
+    const int lastRow = area.firstRow + area.rows - 1;
+    const int scale = area.columns / view.screen.width;
     picture.cursor.reset();
     picture.cursorShown = false;
     if (view.cursorRow >= area.firstRow && view.cursorRow <= lastRow) {
-        const int column = std::clamp(view.cursorColumn, 1, screen.width);
+        const int column = std::clamp(view.cursorColumn, 1, view.screen.width);
         picture.cursor = TermPosition{area.top + view.cursorRow - area.firstRow, area.left + (column - 1) * scale};
         picture.cursorShown = view.cursorVisible;
     }

@@ -92,6 +92,10 @@ TermPicture composePicture(const View& view, int rows, int columns, bool blinkOn
 // Writes the image of `view` and its cursor's place into `area` of `picture`,
 // leaving the margin as it is.
 void composeImage(const View& view, bool blinkOn, const TermArea& area, TermPicture& picture);
+// Writes console row `row` of the image of `view` into `area` of `picture`.
+void composeRow(const View& view, bool blinkOn, const TermArea& area, int row, TermPicture& picture);
+// Writes the place of the cursor of `view` in `area` into `picture`.
+void placeImageCursor(const View& view, const TermArea& area, TermPicture& picture);
 
 // The sixteen-colour palette in terminal colour numbers: the classic VGA
 // colours' nearest in the xterm 256-colour set, and the ANSI numbering of

@@ -91,9 +91,9 @@ if(LEXUMO_BUILD_TESTS)
       LEXUMO_WEB_RELEASE=${LEXUMO_WEB_RELEASE}
       ${PROJECT_SOURCE_DIR}/tools/run-browser-tests
       ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser ${CMAKE_CURRENT_BINARY_DIR}/browser
-      web_page.test.mjs web_release.test.mjs web_hand.test.mjs)
+      web_page.test.mjs web_meaning.test.mjs web_release.test.mjs web_hand.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 300)
-  # A second build of the same sources, in another folder, writes the same
+  # A second build of a copy of the sources, elsewhere, writes the same
   # release zip.
   add_test(NAME web_release_reproducible
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSECOND=${CMAKE_CURRENT_BINARY_DIR}/second_build

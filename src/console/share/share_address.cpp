@@ -34,7 +34,10 @@ AddressKind kindOf(const in_addr& address) {
     if (in(0x7f000000, 8)) {
         return AddressKind::Loopback;
     }
-    if (in(0x0a000000, 8) || in(0xac100000, 12) || in(0xc0a80000, 16) || in(0xa9fe0000, 16)) {
+    // Beside the home and office ranges and link-local, the shared space of
+    // carrier-grade NAT, where mesh VPNs give their machines addresses.
+    if (in(0x0a000000, 8) || in(0xac100000, 12) || in(0xc0a80000, 16) || in(0xa9fe0000, 16) ||
+        in(0x64400000, 10)) {
         return AddressKind::Private;
     }
     return AddressKind::Public;

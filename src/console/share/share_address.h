@@ -29,7 +29,7 @@ std::optional<ShareTarget> parseShareTarget(std::string_view text);
 
 enum class AddressKind {
     Loopback,     // this machine only
-    Private,      // a home or office network (and IPv4 link-local)
+    Private,      // a home or office network, IPv4 link-local, the shared space of carrier-grade NAT and mesh VPNs
     Public,       // reachable from anywhere
     Unspecified,  // every interface: never listened on
 };

@@ -24,13 +24,21 @@ constexpr std::array<HeaderField, 4> SAFETY_HEADERS{{
     {"Cache-Control", "no-store"},
 }};
 
-// The reason phrase of a status the share refuses with, which is also the
-// refusal's body.
+// The reason phrase of a status the share answers with; for a refusal
+// also its body.
 std::string_view reasonOf(int status);
 
-// A refusal whole, as the share sends it before a request reaches the web
-// server: the status line, the Date of `now`, the safety headers, the
-// reason as plain text, and the end of the connection.
-std::string refusalAnswer(int status, std::time_t now);
+// An answer whole, as the share sends it: the status line, the Date of
+// `now`, the type and the safety headers, the body's length and the end of
+// the connection, then the body unless `headOnly` (HEAD). A 204 has no
+// length; a 405 says what is allowed.
+std::string answerOf(int status, std::string_view type, std::string_view body, bool headOnly, std::time_t now);
+
+// A refusal: the reason as plain text.
+std::string refusalAnswer(int status, bool headOnly, std::time_t now);
+
+// The head of a stream's answer: no length, as the stream ends with the
+// connection.
+std::string streamHead(std::time_t now);
 
 }  // namespace lexumo

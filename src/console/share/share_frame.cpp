@@ -61,8 +61,8 @@ std::string endEvent(std::uint64_t serial) {
     return "id: " + std::to_string(serial) + "\nevent: end\ndata: ended\n\n";
 }
 
-std::string beatEvent() {
-    return "event: beat\ndata: \n\n";
+std::string beatEvent(bool ask) {
+    return ask ? "event: beat\ndata: alive?\n\n" : "event: beat\ndata: \n\n";
 }
 
 std::string base64(const std::uint8_t* bytes, std::size_t count) {

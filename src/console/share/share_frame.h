@@ -38,8 +38,9 @@ std::string frameEvent(const ShareSnapshot& now, const ShareSnapshot* shown, Ins
 std::string endEvent(std::uint64_t serial);
 
 // The event a quiet stream sends now and then, so a viewer knows its
-// frame is still the newest.
-std::string beatEvent();
+// frame is still the newest; `ask`: the page has not said for a while
+// that it is alive, and is asked to.
+std::string beatEvent(bool ask = false);
 
 // Base64 with padding.
 std::string base64(const std::uint8_t* bytes, std::size_t count);

@@ -110,12 +110,23 @@ constexpr std::string_view SCRIPT_BODY = R"JS(
     ageText.textContent = haveFrame ? "last frame " + Math.floor((Date.now() - lastEvent) / 1000) + " s ago" : "";
   }
 
+  // The page says it is alive every 5 s, and whenever a beat asks, under an
+  // id of its own that its stream carries too: the share lets go of a
+  // stream whose page has frozen, though the phone's kernel still takes
+  // its bytes.
+  const base = location.pathname.replace(/\/$/, "");
+  const viewer = Array.from(crypto.getRandomValues(new Uint32Array(2)), n => n.toString(36)).join("");
+  function sayAlive() {
+    if (state !== "ended") fetch(base + "/alive?viewer=" + viewer, {cache: "no-store"}).catch(() => {});
+  }
+  setInterval(sayAlive, 5000);
+
   function connect() {
     if (state === "ended") return;
     if (source) source.close();
-    source = new EventSource(location.pathname.replace(/\/$/, "") + "/events");
+    source = new EventSource(base + "/events?viewer=" + viewer);
     source.addEventListener("frame", takeFrame);
-    source.addEventListener("beat", heard);
+    source.addEventListener("beat", event => { heard(); if (event.data === "alive?") sayAlive(); });
     source.addEventListener("end", () => { source.close(); show("ended"); });
     // The browser gives up on a stream refused outright: the table is full.
     source.onerror = () => {

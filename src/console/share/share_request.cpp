@@ -17,11 +17,12 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 constexpr std::string_view ROUTE_PREFIX = "/S/";
 
-constexpr std::array<std::pair<std::string_view, ShareRoute>, 4> ROUTES{{
+constexpr std::array<std::pair<std::string_view, ShareRoute>, 5> ROUTES{{
     {"", ShareRoute::Page},
     {"/app.js", ShareRoute::Script},
     {"/app.css", ShareRoute::Style},
     {"/events", ShareRoute::Events},
+    {"/alive", ShareRoute::Alive},
 }};
 
 std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
@@ -77,12 +78,13 @@ int judgeRequestLine(std::string_view line, std::string_view& target) {
 }
 
 // The status of one header line (without its CR LF): 200 when it is well
-// formed.
-int judgeHeaderLine(std::string_view line) {
+// formed; what it says goes into `request`.
+int judgeHeaderLine(std::string_view line, ShareRequest& request) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
         return 400;  // also a folded line, which starts with a space
     }
+    const std::string_view name = line.substr(0, colon);
     const std::string_view value = line.substr(colon + 1);
     if (std::any_of(value.begin(), value.end(), [](char c) { return (c >= 0 && c < ' ' && c != '\t') || c == 127; })) {
         return 400;
@@ -92,10 +94,18 @@ int judgeHeaderLine(std::string_view line) {
         if (!isDigits(length)) {
             return 400;
         }
-        // Beyond what the web server reads as a number; no body is taken.
+        // Beyond what a 64-bit count holds; no body is taken anyway.
         if (length.size() - std::min(length.find_first_not_of('0'), length.size()) > 18) {
             return 413;
         }
+        request.hasBody = request.hasBody || length.find_first_not_of('0') != std::string_view::npos;
+    } else if (sameLetters(name, "Transfer-Encoding")) {
+        request.hasBody = true;
+    } else if (sameLetters(name, "Host")) {
+        request.repeatedHost = request.host.has_value();
+        request.host = trimmed(value);
+    } else if (sameLetters(name, "Origin")) {
+        request.origin = trimmed(value);
     }
     return 200;
 }
@@ -107,16 +117,20 @@ HeadVerdict judgeHead(std::string_view bytes) {
     const std::size_t lineEnd = bytes.find("\r\n");
     const std::size_t bare = bytes.find('\n');
     if (bare != std::string_view::npos && (bare == 0 || bytes[bare - 1] != '\r')) {
-        return {400, {}};  // a line ending without CR
+        verdict.status = 400;  // a line ending without CR
+        return verdict;
     }
     if (lineEnd == std::string_view::npos) {
-        return {bytes.size() > MAX_HEADER_BYTES ? 414 : 0, {}};
+        verdict.status = bytes.size() > MAX_HEADER_BYTES ? 414 : 0;
+        return verdict;
     }
     verdict.status = judgeRequestLine(bytes.substr(0, lineEnd), verdict.target);
     if (verdict.status != 200) {
         verdict.target = {};
         return verdict;
     }
+    verdict.request.method = bytes.substr(0, bytes.find(' '));
+    verdict.request.path = verdict.target.substr(0, verdict.target.find('?'));
     std::size_t at = lineEnd + 2;
     for (std::size_t lines = 0;; ++lines) {
         const std::size_t end = bytes.find("\r\n", at);
@@ -125,13 +139,14 @@ HeadVerdict judgeHead(std::string_view bytes) {
             return verdict;
         }
         if (end == at) {
+            verdict.request.headerBytes = end + 2;
             return verdict;  // the blank line: the head is whole
         }
         if (lines == MAX_HEADER_LINES) {
             verdict.status = 431;
             return verdict;
         }
-        if ((verdict.status = judgeHeaderLine(bytes.substr(at, end - at))) != 200) {
+        if ((verdict.status = judgeHeaderLine(bytes.substr(at, end - at), verdict.request)) != 200) {
             return verdict;
         }
         at = end + 2;
@@ -145,6 +160,18 @@ bool namesToken(std::string_view path, std::string_view token) {
     return sameToken(path.substr(ROUTE_PREFIX.size(), token.size()), token);
 }
 
+bool mayNameToken(std::string_view head, std::string_view token) {
+    const std::size_t space = head.find(' ');
+    if (space == std::string_view::npos) {
+        return std::all_of(head.begin(), head.end(), isTokenChar);
+    }
+    const std::string_view target = head.substr(space + 1, head.find_first_of(" \r", space + 1) - space - 1);
+    const std::string route = std::string(ROUTE_PREFIX) + std::string(token);
+    const std::size_t common = std::min(target.size(), route.size());
+    return target.size() <= route.size() ? sameLetters(target, std::string_view(route).substr(0, common))
+                                         : namesToken(target, token);
+}
+
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint) {
     if (request.headerBytes > MAX_HEADER_BYTES) {
         return {431, std::nullopt};
@@ -155,7 +182,7 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
     if (!request.host || !sameLetters(*request.host, endpoint.authority)) {
         return {421, std::nullopt};
     }
-    if (request.method != "GET") {
+    if (request.method != "GET" && request.method != "HEAD") {
         return {405, std::nullopt};
     }
     if (request.hasBody) {
@@ -168,6 +195,32 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
         return {200, found};
     }
     return {404, std::nullopt};
+}
+
+RequestVerdict readRequest(std::string_view head, const ShareEndpoint& endpoint) {
+    const HeadVerdict judged = judgeHead(head);
+    if (judged.status != 200) {
+        return {judged.status, std::nullopt, false, {}};
+    }
+    const ShareVerdict verdict = classifyRequest(judged.request, endpoint);
+    return {verdict.status, verdict.route, judged.request.method == "HEAD", viewerOf(judged.target)};
+}
+
+std::string_view viewerOf(std::string_view target) {
+    const std::size_t query = target.find('?');
+    std::string_view rest = query == std::string_view::npos ? std::string_view() : target.substr(query + 1);
+    while (!rest.empty()) {
+        const std::string_view field = rest.substr(0, rest.find('&'));
+        rest.remove_prefix(std::min(rest.size(), field.size() + 1));
+        const std::string_view id = field.substr(std::min(field.size(), std::string_view("viewer=").size()));
+        const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+        if (field.starts_with("viewer=") && !id.empty() && id.size() <= 32 && plain) {
+            return id;
+        }
+    }
+    return {};
 }
 
 }  // namespace lexumo

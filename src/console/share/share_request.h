@@ -7,8 +7,9 @@
 
 namespace lexumo {
 
-// What a viewer may ask for: the page, its script and style, the stream.
-enum class ShareRoute { Page, Script, Style, Events };
+// What a viewer may ask for: the page, its script and style, the stream,
+// and the page's word that it is still alive.
+enum class ShareRoute { Page, Script, Style, Events, Alive };
 
 // The parts of a request that decide its answer.
 struct ShareRequest {
@@ -38,7 +39,7 @@ constexpr std::size_t MAX_HEADER_LINES = 100;
 struct HeadVerdict {
     int status = 0;  // 0 while it is not whole yet, 200 when it is whole and well formed, else the refusal
     std::string_view target;  // the request target, once its line has come
-    bool operator==(const HeadVerdict&) const = default;
+    ShareRequest request;     // what the head says, whole once the status is 200
 };
 
 // Judges a head as HTTP/1.1 has it, strictly: one request line "METHOD
@@ -61,11 +62,31 @@ struct ShareVerdict {
 // either case: a request that names it comes from a viewer.
 bool namesToken(std::string_view path, std::string_view token);
 
+// True while the first bytes of a head, `head`, may still become a request
+// line naming the token: nothing yet, a method, and a target that is the
+// token's route or the start of it.
+bool mayNameToken(std::string_view head, std::string_view token);
+
 // Decides a request: 431 for oversized headers, 400 for two Host headers
 // (which of them a proxy would heed is unknown), 421 when the Host is not
-// the endpoint (DNS rebinding), 405 for anything but GET, 413 for a body,
-// 403 for a foreign Origin, 404 for any path but the four routes under
-// the token (a wrong token is just an unknown path).
+// the endpoint (DNS rebinding), 405 for anything but GET and HEAD, 413 for
+// a body, 403 for a foreign Origin, 404 for any path but the five routes
+// under the token (a wrong token is just an unknown path).
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint);
+
+// A request as the share answers it, read from the bytes of its head.
+struct RequestVerdict {
+    int status = 0;  // 0 while the head is not whole yet
+    std::optional<ShareRoute> route;
+    bool headOnly = false;    // HEAD: the answer to GET without its body
+    std::string_view viewer;  // the target's "viewer=ID", the page's own id for its stream
+};
+
+// The head judged, then the request it makes decided.
+RequestVerdict readRequest(std::string_view head, const ShareEndpoint& endpoint);
+
+// The "viewer" of a target's query: letters, digits, "-" and "_", at most
+// 32; empty when there is none such.
+std::string_view viewerOf(std::string_view target);
 
 }  // namespace lexumo

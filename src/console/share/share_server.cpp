@@ -3,17 +3,17 @@
 #include <arpa/inet.h>
 #include <linux/sockios.h>
 #include <linux/tcp.h>
-#include <microhttpd.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <cstring>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -34,57 +34,32 @@ namespace lexumo {
 namespace {
 
 // The kernel keeps at most this much of a stream that a viewer does not
-// read, so a stuck viewer stalls soon and is dropped.
+// read, so a stuck viewer stalls soon.
 constexpr int SEND_BUFFER_BYTES = 16 * 1024;
-// MHD's memory for one connection: the request's headers and the output
-// being written.
-constexpr std::size_t CONNECTION_MEMORY = 24 * 1024;
-constexpr std::size_t STREAM_BLOCK = 4 * 1024;
+// How long a client gets to read the end of its answer before the socket
+// is closed under it.
+constexpr auto LINGER = std::chrono::seconds(1);
+// How long the share waits before accepting again when the process is out
+// of descriptors.
+constexpr auto ACCEPT_PAUSE = std::chrono::milliseconds(100);
+// Connections accepted at one wake: the listening socket wakes the loop
+// again for the rest, and the dropped ones are closed in between.
+constexpr int ACCEPT_BATCH = 32;
+// How long the viewers get to take the end event when the share stops.
+constexpr auto PARTING = std::chrono::milliseconds(500);
 
-// One open stream.
-struct Viewer {
-    MHD_Connection* connection;
-    std::string address;
-    ShareSnapshot shown{};  // only MHD's thread reads and writes it
-    bool hasShown = false;
-    StreamPace pace;
-    StallWatch watch;
-    bool suspended = false;
-    bool dropped = false;  // to be closed at its next turn
-    std::string pending;   // the part of an event MHD has not taken yet
-};
-
-std::string addressText(const sockaddr* address) {
+std::string addressText(const sockaddr_storage& peer) {
     char text[INET6_ADDRSTRLEN] = "";
-    if (address->sa_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    } else if (address->sa_family == AF_INET6) {
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+    if (peer.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
+    } else if (peer.ss_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text, sizeof text);
     }
     return text;
 }
 
-void addSafetyHeaders(MHD_Response* response, const char* type) {
-    MHD_add_response_header(response, "Content-Type", type);
-    for (const HeaderField& field : SAFETY_HEADERS) {
-        MHD_add_response_header(response, field.name, field.value);
-    }
-}
-
-MHD_Response* fixedResponse(const std::string& body, const char* type) {
-    MHD_Response* response =
-        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_PERSISTENT);
-    if (response == nullptr) {
-        throw std::runtime_error("the share cannot prepare its pages");
-    }
-    addSafetyHeaders(response, type);
-    // One request a connection: each comes through the door.
-    MHD_add_response_header(response, "Connection", "close");
-    return response;
-}
-
 // A socket listening at `address`, or -1; its port in `port`. Bound before
-// the server starts, so that it is whole before any request reaches it.
+// the loop starts, so that it is whole before any request reaches it.
 int listenAt(const ShareAddress& address, std::uint16_t& port) {
     sockaddr_storage socket{};
     socklen_t size = 0;
@@ -115,17 +90,20 @@ int listenAt(const ShareAddress& address, std::uint16_t& port) {
     return fd;
 }
 
-bool hungUp(int fd) {
-    pollfd peer{fd, POLLRDHUP, 0};
-    return poll(&peer, 1, 0) > 0;
+// "address:port" as a browser writes the URL's host, and so its Host header.
+std::string authorityOf(const ShareAddress& address, std::uint16_t port) {
+    const std::string ip = urlAddress(address.ip).value_or(address.ip);
+    const bool six = ip.find(':') != std::string::npos;
+    return (six ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
 }
 
-// What the kernel says of the bytes sent on `fd` to a viewer.
-Backlog backlogOf(int fd) {
-    Backlog backlog;
+// What is known of the bytes sent on `fd` to a viewer: `unsent` are the
+// share's own, the rest the kernel's.
+Backlog backlogOf(int fd, bool unsent) {
+    Backlog backlog{unsent, 0};
     int queued = 0;
     if (ioctl(fd, SIOCOUTQ, &queued) == 0) {
-        backlog.waiting = queued > 0;
+        backlog.waiting = backlog.waiting || queued > 0;
     }
     tcp_info info{};
     socklen_t size = sizeof info;
@@ -134,6 +112,42 @@ Backlog backlogOf(int fd) {
     }
     return backlog;
 }
+
+// One open stream.
+struct Viewer {
+    std::string id;  // the page's own, which its word that it is alive names
+    ShareSnapshot shown{};
+    bool hasShown = false;
+    StreamPace pace;
+    StallWatch watch;
+    Instant aliveAt;
+};
+
+// Where a connection stands: its head coming, its answer going out, its
+// stream open, or its answer sent and the rest of what it sends read and
+// dropped until it closes (closing a socket with unread bytes resets it,
+// which can take the answer with it).
+enum class Phase { Head, Answer, Stream, Linger };
+
+struct Connection {
+    Phase phase = Phase::Head;
+    std::string address;
+    std::string head;
+    std::string out;   // not sent yet
+    Instant since;     // when its phase began
+    Instant deadline;  // for the answer to go out, for the linger to end
+    std::unique_ptr<Viewer> viewer;
+    // Closed at the end of the loop's step, so that its socket's number
+    // is not taken again while the connections are gone through.
+    bool dropped = false;
+};
+
+// What a stream is sent from: the newest image and whether the share has
+// ended, taken under the lock once a turn of the loop.
+struct Published {
+    std::shared_ptr<const ShareSnapshot> latest;
+    bool ended;
+};
 
 }  // namespace
 
@@ -144,442 +158,426 @@ struct ShareServer::State {
     std::string script;
     std::string style;
     std::string tableFull;
-    std::map<int, std::string> refusals;  // status -> body
-    std::map<int, MHD_Response*> responses;
-    MHD_Response* pageResponse = nullptr;
-    MHD_Response* scriptResponse = nullptr;
-    MHD_Response* styleResponse = nullptr;
-    MHD_Response* tableFullResponse = nullptr;
-    MHD_Daemon* daemon = nullptr;
+    int listening = -1;
+    int epoll = -1;
+    int wakeFd = -1;
     std::unique_ptr<ShareDoor> door;
+    std::map<int, Connection> connections;  // by socket; only the loop's thread reads and writes them
+    std::optional<Instant> acceptPaused;
+    std::atomic<int> viewers = 0;
+    std::thread loop;
 
     mutable std::mutex mutex;
-    std::condition_variable noViewers;
-    // Wakes the keeper: an eventfd, so that its waits are polls like the
-    // front ends' and follow the same clock.
-    int wakeFd = -1;
-    void wake() const;
-    void sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const;
-    // The newest image, shared with the streams that encode it, so that
-    // neither the game's thread nor MHD's copies it under the lock.
+    // The newest image, shared with the loop, which encodes it outside the lock.
     std::shared_ptr<const ShareSnapshot> latest = std::make_shared<ShareSnapshot>();
     bool ended = false;
-    std::map<MHD_Connection*, int> sockets;
-    std::map<MHD_Connection*, std::unique_ptr<Viewer>> viewers;
-    bool stopping = false;
-    std::thread keeper;
+    std::optional<Instant> stopBy;  // stopping: the loop ends once no stream is open or by then
 
     ~State();
-    void prepare(const ShareLook& look);
-    void start(int listening);
-    MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, const char* version,
-                      void** request);
+    void wake() const;
+    void run();
+    Instant turn(Instant now, const Published& published);
+    void acceptBatch(Instant now);
+    void readHead(int fd, Connection& connection, Instant now);
+    void answer(int fd, Connection& connection, const RequestVerdict& verdict, Instant now);
+    void openStream(int fd, Connection& connection, std::string_view id, Instant now);
     bool noRoomFor(const std::string& address) const;
-    MHD_Result openStream(MHD_Connection* connection, const std::string& address, void** request);
-    ssize_t stream(Viewer& viewer, char* buffer, std::size_t room);
-    std::optional<std::string> nextEvent(Viewer& viewer);
-    void closed(MHD_Connection* connection, void** request);
-    void linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code);
-    void keep();
-    Instant keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
-                       std::vector<MHD_Connection*>& resumed);
-    void resume(std::unique_lock<std::mutex>& lock, std::vector<MHD_Connection*>& connections);
+    void heardFrom(int fd, Connection& connection, std::uint32_t events, Instant now);
+    void flush(int fd, Connection& connection, Instant now);
+    Instant keepViewer(int fd, Connection& connection, const Published& published, Instant now);
+    void finish(int fd, Connection& connection, Instant now);
+    void keepAnswersWithin();
+    void drop(int fd);
+    void closeDropped();
 };
 
-namespace {
-
-MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                     const char* version, const char*, std::size_t*, void** request) {
-    return static_cast<ShareServer::State*>(cls)->answer(connection, url, method, version, request);
-}
-
-void onCompleted(void* cls, MHD_Connection* connection, void** request, MHD_RequestTerminationCode) {
-    static_cast<ShareServer::State*>(cls)->closed(connection, request);
-}
-
-void onLink(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-    static_cast<ShareServer::State*>(cls)->linkChanged(connection, code);
-}
-
-struct StreamCall {
-    ShareServer::State* state;
-    Viewer* viewer;
-};
-
-ssize_t onStream(void* cls, std::uint64_t, char* buffer, std::size_t room) {
-    auto* call = static_cast<StreamCall*>(cls);
-    return call->state->stream(*call->viewer, buffer, room);
-}
-
-void freeStreamCall(void* cls) {
-    delete static_cast<StreamCall*>(cls);
-}
-
-struct HeaderTally {
-    std::size_t bytes = 0;
-    bool body = false;
-    int hosts = 0;
-};
-
-MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
-    auto* tally = static_cast<HeaderTally*>(cls);
-    const std::size_t valueLength = value ? std::strlen(value) : 0;
-    tally->bytes += std::strlen(key) + valueLength + 4;  // ": " and the line end
-    tally->hosts += strcasecmp(key, "Host") == 0 ? 1 : 0;
-    if (strcasecmp(key, "Transfer-Encoding") == 0 ||
-        (strcasecmp(key, "Content-Length") == 0 && value && std::strspn(value, "0 \t") != valueLength)) {
-        tally->body = true;
+ShareServer::State::~State() {
+    for (const auto& [fd, connection] : connections) {
+        close(fd);
     }
-    return MHD_YES;
+    for (const int fd : {listening, epoll, wakeFd}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 }
-
-// "address:port" as a browser writes the URL's host, and so its Host header.
-std::string authorityOf(const ShareAddress& address, std::uint16_t port) {
-    const std::string ip = urlAddress(address.ip).value_or(address.ip);
-    const bool six = ip.find(':') != std::string::npos;
-    return (six ? "[" + ip + "]" : ip) + ":" + std::to_string(port);
-}
-
-}  // namespace
 
 void ShareServer::State::wake() const {
     const std::uint64_t one = 1;
     (void)!write(wakeFd, &one, sizeof one);
 }
 
-// Also wakes when a viewer hangs up, so that a phone that reloads finds
-// its old stream gone.
-void ShareServer::State::sleepUntil(std::unique_lock<std::mutex>& lock, Instant until) const {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    std::vector<pollfd> watched{{wakeFd, POLLIN, 0}};
-    for (const auto& [connection, viewer] : viewers) {
-        if (const auto socket = sockets.find(connection); socket != sockets.end() && !viewer->dropped) {
-            watched.push_back({socket->second, POLLRDHUP, 0});
+void ShareServer::State::run() {
+    epoll_event events[64];
+    while (true) {
+        Published published;
+        std::optional<Instant> stopping;
+        {
+            const std::lock_guard lock(mutex);
+            published = {latest, ended};
+            stopping = stopBy;
         }
-    }
-    lock.unlock();
-    if (poll(watched.data(), watched.size(), static_cast<int>(std::clamp<long long>(left, 0, 60000))) > 0 &&
-        watched[0].revents != 0) {
-        std::uint64_t count = 0;
-        (void)!read(wakeFd, &count, sizeof count);
-    }
-    lock.lock();
-}
-
-ShareServer::State::~State() {
-    if (wakeFd >= 0) {
-        close(wakeFd);
-    }
-    for (MHD_Response* response : {pageResponse, scriptResponse, styleResponse, tableFullResponse}) {
-        if (response) {
-            MHD_destroy_response(response);
-        }
-    }
-    for (auto& [status, response] : responses) {
-        MHD_destroy_response(response);
-    }
-}
-
-// Everything the server answers with, made before it listens.
-void ShareServer::State::prepare(const ShareLook& look) {
-    page = sharePage(endpoint.token);
-    script = shareScript(look);
-    style = shareStyle();
-    tableFull = tableFullPage();
-    pageResponse = fixedResponse(page, "text/html; charset=utf-8");
-    scriptResponse = fixedResponse(script, "text/javascript; charset=utf-8");
-    styleResponse = fixedResponse(style, "text/css; charset=utf-8");
-    tableFullResponse = fixedResponse(tableFull, "text/html; charset=utf-8");
-    for (const int status : {400, 403, 404, 405, 413, 421, 431}) {
-        refusals[status] = std::string(reasonOf(status)) + "\n";
-        MHD_Response* response = fixedResponse(refusals[status], "text/plain; charset=utf-8");
-        if (status == 405) {
-            MHD_add_response_header(response, "Allow", "GET");
-        }
-        responses[status] = response;
-    }
-}
-
-// MHD reads only what the door hands it; its connection limit stays
-// above the door's, as the door keeps strangers out itself.
-void ShareServer::State::start(int listening) {
-    const auto timeout = static_cast<unsigned>(
-        std::max<long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.stallTime).count()));
-    daemon = MHD_start_daemon(
-        MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-        &onRequest, this, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits.connections),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, CONNECTION_MEMORY, MHD_OPTION_CONNECTION_TIMEOUT, timeout,
-        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &onLink, this,
-        MHD_OPTION_END);
-    if (daemon == nullptr) {
-        close(listening);
-        throw std::runtime_error("the share cannot serve at " + endpoint.authority);
-    }
-    door = std::make_unique<ShareDoor>(listening, endpoint.token, limits,
-                                       [this](int fd, const sockaddr_storage& peer, socklen_t size) {
-                                           // MHD closes the socket when it cannot take it.
-                                           MHD_add_connection(daemon, fd, reinterpret_cast<const sockaddr*>(&peer),
-                                                              size);
-                                       });
-}
-
-MHD_Result ShareServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
-                                      const char* version, void** request) {
-    if (*request != nullptr) {
-        return MHD_NO;  // a body the first call already refused
-    }
-    HeaderTally tally;
-    tally.bytes = std::strlen(method) + std::strlen(url) + std::strlen(version) + 4;
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, &countHeader, &tally);
-    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
-    const char* origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
-    ShareRequest asked{method, url, std::nullopt, std::nullopt, tally.body, tally.bytes, tally.hosts > 1};
-    if (host) {
-        asked.host = host;
-    }
-    if (origin) {
-        asked.origin = origin;
-    }
-    const ShareVerdict verdict = classifyRequest(asked, endpoint);
-    if (verdict.status != 200) {
-        return MHD_queue_response(connection, static_cast<unsigned>(verdict.status), responses.at(verdict.status));
-    }
-    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const std::string address = client ? addressText(client->client_addr) : std::string();
-    switch (*verdict.route) {
-    case ShareRoute::Page: {
-        std::unique_lock lock(mutex);
-        const bool full = noRoomFor(address);
-        lock.unlock();
-        return MHD_queue_response(connection, full ? 503 : 200, full ? tableFullResponse : pageResponse);
-    }
-    case ShareRoute::Script:
-        return MHD_queue_response(connection, 200, scriptResponse);
-    case ShareRoute::Style:
-        return MHD_queue_response(connection, 200, styleResponse);
-    case ShareRoute::Events:
-        return openStream(connection, address, request);
-    }
-    return MHD_NO;
-}
-
-// No room for another viewer from `address`. Under the lock.
-bool ShareServer::State::noRoomFor(const std::string& address) const {
-    const auto sameAddress = std::count_if(viewers.begin(), viewers.end(),
-                                           [&](const auto& entry) { return entry.second->address == address; });
-    return static_cast<int>(viewers.size()) >= limits.viewers || sameAddress >= limits.viewersPerAddress;
-}
-
-MHD_Result ShareServer::State::openStream(MHD_Connection* connection, const std::string& address,
-                                          void** request) {
-    std::unique_lock lock(mutex);
-    if (stopping || ended || noRoomFor(address)) {
-        lock.unlock();
-        return MHD_queue_response(connection, 503, tableFullResponse);
-    }
-    auto viewer = std::make_unique<Viewer>();
-    viewer->connection = connection;
-    viewer->address = address;
-    viewer->watch.progressAt = Clock::now();
-    viewer->pending = "retry: 1000\n\n";
-    MHD_Response* response = MHD_create_response_from_callback(
-        MHD_SIZE_UNKNOWN, STREAM_BLOCK, &onStream, new StreamCall{this, viewer.get()}, &freeStreamCall);
-    if (response == nullptr) {
-        return MHD_NO;
-    }
-    addSafetyHeaders(response, "text/event-stream");
-    *request = viewer.get();
-    viewers.emplace(connection, std::move(viewer));
-    lock.unlock();
-    const MHD_Result queued = MHD_queue_response(connection, 200, response);
-    MHD_destroy_response(response);
-    return queued;
-}
-
-// Called by MHD whenever the viewer's socket can take more. The event is
-// chosen under the lock and encoded outside it.
-ssize_t ShareServer::State::stream(Viewer& viewer, char* buffer, std::size_t room) {
-    if (viewer.pending.empty()) {
-        std::optional<std::string> event = nextEvent(viewer);
-        if (!event) {
-            return viewer.pace.endSent ? MHD_CONTENT_READER_END_OF_STREAM : 0;
-        }
-        if (event->empty()) {
-            return MHD_CONTENT_READER_END_WITH_ERROR;
-        }
-        viewer.pending = std::move(*event);
-    }
-    const std::size_t taken = std::min(room, viewer.pending.size());
-    std::memcpy(buffer, viewer.pending.data(), taken);
-    viewer.pending.erase(0, taken);
-    return static_cast<ssize_t>(taken);
-}
-
-// The viewer's next event as its pace has it; an empty text for a dropped
-// viewer. Nothing when there is nothing to send: the stream is then
-// suspended until the keeper resumes it.
-std::optional<std::string> ShareServer::State::nextEvent(Viewer& viewer) {
-    std::unique_lock lock(mutex);
-    if (viewer.dropped) {
-        return std::string();
-    }
-    const Instant now = Clock::now();
-    const std::shared_ptr<const ShareSnapshot> snapshot = latest;
-    const StreamStep step = nextStep(viewer.pace, now, snapshot->serial, ended, limits).step;
-    viewer.pace = afterStep(viewer.pace, step, now, snapshot->serial);
-    switch (step) {
-    case StreamStep::End:
-        return endEvent(snapshot->serial);
-    case StreamStep::Frame: {
-        lock.unlock();
-        std::string event = frameEvent(*snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
-        viewer.shown = *snapshot;
-        viewer.hasShown = true;
-        return event;
-    }
-    case StreamStep::Beat:
-        return beatEvent();
-    case StreamStep::Wait:
-        viewer.suspended = true;
-        MHD_suspend_connection(viewer.connection);
-        wake();  // the keeper resumes it when it is due
-        return std::nullopt;
-    case StreamStep::Done:
-        break;
-    }
-    return std::nullopt;
-}
-
-void ShareServer::State::closed(MHD_Connection* connection, void** request) {
-    const std::lock_guard lock(mutex);
-    if (*request != nullptr) {
-        viewers.erase(connection);
-        *request = nullptr;
-        if (viewers.empty()) {
-            noViewers.notify_all();
-        }
-    }
-    wake();
-}
-
-void ShareServer::State::linkChanged(MHD_Connection* connection, MHD_ConnectionNotificationCode code) {
-    const std::lock_guard lock(mutex);
-    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-        sockets.erase(connection);
-        return;
-    }
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (info == nullptr) {
-        return;
-    }
-    setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
-    sockets[connection] = info->connect_fd;
-}
-
-// The keeper's thread: wakes suspended streams when they have something
-// to send, and cuts the connections of viewers that have stopped taking
-// their stream. Cutting is a shutdown of the socket; MHD then closes the
-// connection itself.
-void ShareServer::State::keep() {
-    std::unique_lock lock(mutex);
-    std::vector<MHD_Connection*> resumed;
-    while (!stopping) {
         const Instant now = Clock::now();
-        Instant next = now + std::chrono::seconds(60);
-        for (auto& [connection, viewer] : viewers) {
-            next = std::min(next, keepViewer(connection, *viewer, now, resumed));
+        if (stopping && (viewers == 0 || now >= *stopping)) {
+            return;
         }
-        if (!resumed.empty()) {
-            resume(lock, resumed);
+        const Instant next = std::min(turn(now, published), stopping.value_or(Instant::max()));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+        const int count = epoll_wait(epoll, events, 64, static_cast<int>(std::clamp<long long>(left, 0, 60000)));
+        const Instant woken = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == wakeFd) {
+                std::uint64_t wakes = 0;
+                (void)!read(wakeFd, &wakes, sizeof wakes);
+            } else if (fd == listening) {
+                acceptBatch(woken);
+            } else if (const auto found = connections.find(fd); found != connections.end() && !found->second.dropped) {
+                heardFrom(fd, found->second, events[i].events, woken);
+            }
+        }
+        closeDropped();
+    }
+}
+
+// Closes what is past its time and sends every stream what is due;
+// returns when to look again.
+Instant ShareServer::State::turn(Instant now, const Published& published) {
+    Instant next = now + std::chrono::seconds(60);
+    for (const int fd : door->expired(now, next)) {
+        drop(fd);
+    }
+    if (acceptPaused && now >= *acceptPaused) {
+        acceptPaused.reset();
+        epoll_event interest{EPOLLIN, {.fd = listening}};
+        epoll_ctl(epoll, EPOLL_CTL_MOD, listening, &interest);
+    }
+    if (acceptPaused) {
+        next = std::min(next, *acceptPaused);
+    }
+    std::vector<int> late;
+    for (auto& [fd, connection] : connections) {
+        if (connection.dropped) {
             continue;
         }
-        sleepUntil(lock, next);
+        if (connection.phase == Phase::Stream) {
+            next = std::min(next, keepViewer(fd, connection, published, now));
+        } else if (connection.phase != Phase::Head && now >= connection.deadline) {
+            late.push_back(fd);
+        } else if (connection.phase != Phase::Head) {
+            next = std::min(next, connection.deadline);
+        }
+    }
+    for (const int fd : late) {
+        drop(fd);
+    }
+    closeDropped();
+    return next;
+}
+
+void ShareServer::State::acceptBatch(Instant now) {
+    for (int accepted = 0; accepted < ACCEPT_BATCH; ++accepted) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        const int fd =
+            accept4(listening, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the deadlines free some soon.
+                acceptPaused = now + ACCEPT_PAUSE;
+                epoll_event none{0, {.fd = listening}};
+                epoll_ctl(epoll, EPOLL_CTL_MOD, listening, &none);
+            }
+            return;
+        }
+        Connection& connection = connections[fd];
+        connection.address = addressText(peer);
+        epoll_event interest{EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, {.fd = fd}};
+        epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &interest);
+        door->opened(fd, connection.address, now);
+        readHead(fd, connection, now);
     }
 }
 
-// Drops `viewer` when it has stalled or hung up, adds it to `resumed` when it is
-// suspended with something to send; returns when to look at it again.
-// Under the lock.
-Instant ShareServer::State::keepViewer(MHD_Connection* connection, Viewer& viewer, Instant now,
-                                       std::vector<MHD_Connection*>& resumed) {
-    const auto socket = sockets.find(connection);
-    if (!viewer.dropped && socket != sockets.end()) {
-        viewer.watch = watched(viewer.watch, backlogOf(socket->second), now);
-        if (stalled(viewer.watch, now, limits) || hungUp(socket->second)) {
-            viewer.dropped = true;
-            shutdown(socket->second, SHUT_RDWR);
+void ShareServer::State::heardFrom(int fd, Connection& connection, std::uint32_t events, Instant now) {
+    if (connection.phase == Phase::Head) {
+        readHead(fd, connection, now);
+        return;
+    }
+    bool hungUp = (events & (EPOLLHUP | EPOLLERR)) != 0;
+    if (events & (EPOLLIN | EPOLLRDHUP)) {
+        char bytes[4096];
+        ssize_t count;
+        while ((count = recv(fd, bytes, sizeof bytes, 0)) > 0) {
+        }
+        // A client may close its side once it has asked and still read the answer.
+        hungUp = hungUp || ((count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) &&
+                            connection.phase != Phase::Answer);
+    }
+    if (hungUp) {
+        drop(fd);
+    } else if (events & EPOLLOUT) {
+        flush(fd, connection, now);
+    }
+}
+
+// Reads what has come of the head; a client may close its side once it
+// has asked, and still read the answer.
+void ShareServer::State::readHead(int fd, Connection& connection, Instant now) {
+    bool closed = false;
+    while (connection.head.size() <= MAX_HEADER_BYTES) {
+        char bytes[MAX_HEADER_BYTES + 1];
+        const ssize_t count = recv(fd, bytes, MAX_HEADER_BYTES + 1 - connection.head.size(), 0);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        }
+        if (count <= 0) {
+            closed = true;
+            break;
+        }
+        connection.head.append(bytes, static_cast<std::size_t>(count));
+    }
+    const RequestVerdict verdict = readRequest(connection.head, endpoint);
+    if (verdict.status != 0 || closed) {
+        door->left(fd);
+    }
+    if (verdict.status != 0) {
+        answer(fd, connection, verdict, now);
+    } else if (closed) {
+        drop(fd);
+    } else {
+        for (const int gone : door->heard(fd, connection.head, now)) {
+            drop(gone);
         }
     }
-    Instant due = viewer.watch.progressAt + limits.stallTime;
-    if (viewer.suspended) {
-        const PaceDecision decision = nextStep(viewer.pace, now, latest->serial, ended, limits);
-        if (viewer.dropped || decision.step != StreamStep::Wait) {
-            viewer.suspended = false;
-            resumed.push_back(connection);
-        } else {
-            due = std::min(due, decision.due);
+}
+
+void ShareServer::State::answer(int fd, Connection& connection, const RequestVerdict& verdict, Instant now) {
+    const std::time_t date = std::time(nullptr);
+    connection.phase = Phase::Answer;
+    connection.since = now;
+    connection.deadline = now + limits.stallTime;
+    if (verdict.status != 200) {
+        connection.out = refusalAnswer(verdict.status, verdict.headOnly, date);
+    } else if (*verdict.route == ShareRoute::Events && !verdict.headOnly) {
+        openStream(fd, connection, verdict.viewer, now);
+    } else {
+        const bool full = *verdict.route == ShareRoute::Page && noRoomFor(connection.address);
+        switch (*verdict.route) {
+        case ShareRoute::Page:
+            connection.out = answerOf(full ? 503 : 200, "text/html; charset=utf-8", full ? tableFull : page,
+                                      verdict.headOnly, date);
+            break;
+        case ShareRoute::Script:
+            connection.out = answerOf(200, "text/javascript; charset=utf-8", script, verdict.headOnly, date);
+            break;
+        case ShareRoute::Style:
+            connection.out = answerOf(200, "text/css; charset=utf-8", style, verdict.headOnly, date);
+            break;
+        case ShareRoute::Events:
+            connection.out = streamHead(date);
+            break;
+        case ShareRoute::Alive:
+            for (auto& [other, stream] : connections) {
+                if (stream.viewer && !verdict.viewer.empty() && stream.viewer->id == verdict.viewer) {
+                    stream.viewer->aliveAt = now;
+                }
+            }
+            connection.out = answerOf(204, "text/plain; charset=utf-8", "", true, date);
+            break;
+        }
+    }
+    keepAnswersWithin();
+    if (!connection.dropped) {
+        flush(fd, connection, now);
+    }
+}
+
+// A stream for the page whose id is `id`; a stream it opened before goes,
+// as the page has let it go.
+void ShareServer::State::openStream(int fd, Connection& connection, std::string_view id, Instant now) {
+    bool over;
+    {
+        const std::lock_guard lock(mutex);
+        over = ended;
+    }
+    for (auto& [other, stream] : connections) {
+        if (stream.viewer && !id.empty() && stream.viewer->id == id) {
+            drop(other);
+        }
+    }
+    if (over || noRoomFor(connection.address)) {
+        connection.out = answerOf(503, "text/html; charset=utf-8", tableFull, false, std::time(nullptr));
+        return;
+    }
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SEND_BUFFER_BYTES, sizeof SEND_BUFFER_BYTES);
+    connection.phase = Phase::Stream;
+    connection.since = now;
+    connection.viewer = std::make_unique<Viewer>();
+    connection.viewer->id = id;
+    connection.viewer->aliveAt = now;
+    connection.viewer->watch.progressAt = now;
+    connection.out = streamHead(std::time(nullptr)) + "retry: 1000\n\n";
+    ++viewers;
+}
+
+// No room for another viewer from `address`.
+bool ShareServer::State::noRoomFor(const std::string& address) const {
+    int all = 0;
+    int there = 0;
+    for (const auto& [fd, connection] : connections) {
+        if (connection.viewer && !connection.dropped) {
+            ++all;
+            there += connection.address == address ? 1 : 0;
+        }
+    }
+    return all >= limits.viewers || there >= limits.viewersPerAddress;
+}
+
+// Sends what the socket takes; an answer sent whole lingers.
+void ShareServer::State::flush(int fd, Connection& connection, Instant now) {
+    while (!connection.out.empty()) {
+        const ssize_t sent = send(fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (sent < 0) {
+            drop(fd);
+            return;
+        }
+        connection.out.erase(0, static_cast<std::size_t>(sent));
+    }
+    if (connection.phase == Phase::Answer) {
+        finish(fd, connection, now);
+    }
+}
+
+// Sends the stream what its pace says is due, or closes it when it has
+// stalled or its page has gone silent; returns when to look again.
+Instant ShareServer::State::keepViewer(int fd, Connection& connection, const Published& published, Instant now) {
+    Viewer& viewer = *connection.viewer;
+    viewer.watch = watched(viewer.watch, backlogOf(fd, !connection.out.empty()), now);
+    if (stalled(viewer.watch, now, limits) || now - viewer.aliveAt >= limits.aliveTime) {
+        drop(fd);
+        return now + limits.stallTime;
+    }
+    Instant due = std::min(viewer.watch.progressAt + limits.stallTime, viewer.aliveAt + limits.aliveTime);
+    const ShareSnapshot& snapshot = *published.latest;
+    while (connection.out.empty()) {
+        const PaceDecision decision = nextStep(viewer.pace, now, snapshot.serial, published.ended, limits);
+        viewer.pace = afterStep(viewer.pace, decision.step, now, snapshot.serial);
+        switch (decision.step) {
+        case StreamStep::End:
+            connection.out = endEvent(snapshot.serial);
+            break;
+        case StreamStep::Frame:
+            connection.out = frameEvent(snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
+            viewer.shown = snapshot;
+            viewer.hasShown = true;
+            break;
+        case StreamStep::Beat:
+            // A page whose clock runs slower than the host's (a throttled
+            // tab, a host under a faked clock) is asked before it is let go.
+            connection.out = beatEvent(now - viewer.aliveAt >= limits.aliveTime * 2 / 3);
+            break;
+        case StreamStep::Wait:
+            return std::min(due, decision.due);
+        case StreamStep::Done:
+            finish(fd, connection, now);
+            return connection.deadline;
+        }
+        flush(fd, connection, now);
+        if (connection.dropped) {
+            return due;
         }
     }
     return due;
 }
 
-// MHD takes its own locks in resuming and calls back into this state under
-// them, so connections are resumed with the state's lock released. A
-// suspended connection is never closed, so it is still there.
-void ShareServer::State::resume(std::unique_lock<std::mutex>& lock, std::vector<MHD_Connection*>& connections) {
-    lock.unlock();
-    for (MHD_Connection* connection : connections) {
-        MHD_resume_connection(connection);
+// The answer has gone out: the socket lingers until the client closes.
+void ShareServer::State::finish(int fd, Connection& connection, Instant now) {
+    shutdown(fd, SHUT_WR);
+    if (connection.viewer) {
+        connection.viewer.reset();
+        --viewers;
     }
-    connections.clear();
-    lock.lock();
+    connection.phase = Phase::Linger;
+    connection.since = now;
+    connection.deadline = now + LINGER;
+}
+
+// Answers still going out, and lingering sockets, are kept to the
+// connection limit: the oldest goes first.
+void ShareServer::State::keepAnswersWithin() {
+    std::vector<std::pair<Instant, int>> going;
+    for (const auto& [fd, connection] : connections) {
+        if (!connection.dropped && (connection.phase == Phase::Answer || connection.phase == Phase::Linger)) {
+            going.emplace_back(connection.since, fd);
+        }
+    }
+    if (static_cast<int>(going.size()) <= limits.connections) {
+        return;
+    }
+    const auto excess = going.begin() + static_cast<long>(going.size()) - limits.connections;
+    std::nth_element(going.begin(), excess, going.end());
+    for (auto entry = going.begin(); entry != excess; ++entry) {
+        drop(entry->second);
+    }
+}
+
+void ShareServer::State::drop(int fd) {
+    Connection& connection = connections.at(fd);
+    if (connection.viewer && !connection.dropped) {
+        --viewers;
+    }
+    connection.dropped = true;
+}
+
+void ShareServer::State::closeDropped() {
+    std::erase_if(connections, [](const auto& entry) {
+        if (entry.second.dropped) {
+            close(entry.first);
+        }
+        return entry.second.dropped;
+    });
 }
 
 ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, const ShareLimits& limits)
     : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.limits = limits;
-    state.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (state.wakeFd < 0) {
-        throw std::runtime_error("the share cannot make its wake-up descriptor");
-    }
     state.endpoint.token = newShareToken();
+    state.door = std::make_unique<ShareDoor>(limits, state.endpoint.token);
+    state.page = sharePage(state.endpoint.token);
+    state.script = shareScript(look);
+    state.style = shareStyle();
+    state.tableFull = tableFullPage();
     std::uint16_t port = 0;
-    const int listening = listenAt(address, port);
-    if (listening < 0) {
+    state.listening = listenAt(address, port);
+    if (state.listening < 0) {
         throw std::runtime_error("the share cannot listen at " + address.ip);
     }
     state.endpoint.authority = authorityOf(address, port);
-    state.prepare(look);
-    state.start(listening);
-    state.keeper = std::thread([&state] { state.keep(); });
+    state.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    state.epoll = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event listen{EPOLLIN, {.fd = state.listening}};
+    epoll_event wake{EPOLLIN, {.fd = state.wakeFd}};
+    if (state.wakeFd < 0 || state.epoll < 0 || epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.listening, &listen) != 0 ||
+        epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wakeFd, &wake) != 0) {
+        throw std::runtime_error("the share cannot watch its connections");
+    }
+    state.loop = std::thread([&state] { state.run(); });
 }
 
 ShareServer::~ShareServer() {
     State& state = *state_;
-    state.door.reset();
-    end();
     {
-        // The viewers get a moment to take the end event.
-        std::unique_lock lock(state.mutex);
-        state.noViewers.wait_for(lock, std::chrono::milliseconds(500), [&] { return state.viewers.empty(); });
-        state.stopping = true;
-        state.wake();
+        const std::lock_guard lock(state.mutex);
+        state.ended = true;
+        state.stopBy = Clock::now() + PARTING;
     }
-    state.keeper.join();
-    {
-        std::unique_lock lock(state.mutex);
-        std::vector<MHD_Connection*> resumed;
-        for (auto& [connection, viewer] : state.viewers) {
-            viewer->dropped = true;
-            if (viewer->suspended) {
-                viewer->suspended = false;
-                resumed.push_back(connection);
-            }
-        }
-        state.resume(lock, resumed);
-    }
-    MHD_stop_daemon(state.daemon);
+    state.wake();
+    state.loop.join();
 }
 
 std::string ShareServer::url() const {
@@ -607,8 +605,7 @@ void ShareServer::end() {
 }
 
 int ShareServer::viewerCount() const {
-    const std::lock_guard lock(state_->mutex);
-    return static_cast<int>(state_->viewers.size());
+    return state_->viewers;
 }
 
 }  // namespace lexumo

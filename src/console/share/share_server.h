@@ -18,19 +18,21 @@ namespace lexumo {
 struct ShareLimits {
     int viewers = 16;
     int viewersPerAddress = 4;
-    int connections = 128;        // waiting for their request at once; the oldest stranger makes way for a new one
-    int strangersPerAddress = 4;  // strangers waiting from one address; the oldest makes way for its next
+    int connections = 128;        // heads still coming at once, and answers still going out
+    int headsPerAddress = 8;      // heads still coming from one address, token or not
+    int strangersPerAddress = 4;  // of them, strangers
     Duration requestTime = std::chrono::seconds(2);   // for a stranger to send its whole request
-    Duration headerTime = std::chrono::seconds(10);   // for the rest of a request naming the token
-    Duration stallTime = std::chrono::seconds(10);    // a viewer whose queued bytes do not shrink for this long is closed
+    Duration headerTime = std::chrono::seconds(10);   // for a head naming the token, from its first byte
+    Duration stallTime = std::chrono::seconds(10);    // a stream none of whose bytes go out for this long is closed
+    Duration aliveTime = std::chrono::seconds(15);    // a stream whose page has not said it is alive for this long is closed
     Duration beatInterval = std::chrono::seconds(2);
     Duration frameInterval = std::chrono::milliseconds(100);
 };
 
-// The live, read-only share of the console image over HTTP: serves the
-// page and a stream of the newest image to every viewer from its own
-// threads. It holds nothing of the game but the snapshot it was last
-// given.
+// The live, read-only share of the console image over HTTP: one thread
+// beside the game's reads every request, answers the page and its files,
+// and sends every viewer a stream of the newest image. It holds nothing of
+// the game but the snapshot it was last given.
 class ShareServer {
 public:
     // Listens at `address`; throws std::runtime_error when it cannot.

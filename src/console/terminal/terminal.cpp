@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 #include <utility>
 
 #include "console/cp437.h"
@@ -116,6 +117,8 @@ TerminalPlatform::TerminalPlatform() {
     session_.emplace();
     setUpColours();
     setUpGlyphs();
+    const char* hide = tigetstr("civis");
+    cursorHides_ = hide != nullptr && hide != reinterpret_cast<char*>(-1);
     rows_ = LINES;
     columns_ = COLS;
     shown_.assign(static_cast<std::size_t>(rows_ * columns_), UNKNOWN_CELL);
@@ -209,45 +212,114 @@ bool TerminalPlatform::blinkOn(Instant at) const {
     return (at - blinkStart_) / BLINK_PHASE % 2 == 0;
 }
 
-// True when the terminal already shows `view` in this blink phase, so a
-// wait that wakes with nothing changed costs no picture.
-bool TerminalPlatform::drawnAlready(const View& view, bool blink) const {
-    return drawn_ && drawn_->screen == view.screen && drawn_->cursorRow == view.cursorRow &&
-           drawn_->cursorColumn == view.cursorColumn && drawn_->cursorVisible == view.cursorVisible &&
-           (drawn_->blinkOn == blink || !hasBlinkingCell(view.screen));
+namespace {
+
+// True when the terminal shows `view` in one blink phase or the other.
+bool sameView(const View& view, const Screen& screen, int cursorRow, int cursorColumn, bool cursorVisible) {
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    return screen.width == view.screen.width && screen.border == view.screen.border &&
+           std::memcmp(screen.cells.data(), view.screen.cells.data(), sizeof screen.cells) == 0 &&
+           cursorRow == view.cursorRow && cursorColumn == view.cursorColumn && cursorVisible == view.cursorVisible;
 }
+
+}  // namespace
 
 // Sends the cells that differ from what the terminal shows, in one update.
 // The margin is painted once for a width, border and image area; later
-// shows compose and compare only the image's area.
+// shows compose and compare only the image's area. A turn of the blink phase
+// alone is sent as it was the last time.
 void TerminalPlatform::draw(const View& view) {
     const bool blink = blinkOn(now());
-    if (drawnAlready(view, blink)) {
+    const bool turn = drawn_ && sameView(view, drawn_->screen, drawn_->cursorRow, drawn_->cursorColumn,
+                                         drawn_->cursorVisible);
+    // Nothing changed, so a wait that wakes costs no picture.
+    if (turn && (drawn_->blinkOn == blink || !drawn_->blinking)) {
         return;
     }
+    if (turn && repeatTurn(blink)) {
+        drawn_->blinkOn = blink;
+        return;
+    }
+    takeTurnsPicture();
+    if (!turn) {
+        blinkTurns_ = {};
+    }
+    const TerminalOutput::State before = output_->state();
     const std::optional<TermArea> image = imageArea(view, rows_, columns_);
     const bool marginShown = drawn_ && drawn_->screen.width == view.screen.width &&
                              drawn_->screen.border == view.screen.border && drawn_->area == image;
-    drawn_ = DrawnView{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible, blink, image};
     TermArea area{0, 0, rows_, columns_};
+    std::vector<int> rows;  // the terminal rows composed
     if (marginShown && image) {
         area = *image;
-        composeImage(view, blink, area, picture_);
+        rows = composeChangedRows(view, blink, area);
     } else {
         picture_ = composePicture(view, rows_, columns_, blink);
         if (image) {
             putMarginNote(picture_, *image, marginNote_);
         }
+        for (int row = 0; row < rows_; ++row) rows.push_back(row);
     }
+    drawn_ = DrawnView{view.screen, view.cursorRow,  view.cursorColumn, view.cursorVisible,
+                       blink,       hasBlinkingCell(view.screen), image};
     const TermPicture& picture = picture_;
     bool changed = false;
-    for (int row = area.top; row < area.top + area.rows; ++row) {
+    for (int row : rows) {
         changed = drawChanges(picture, row, area.left, area.left + area.columns) || changed;
     }
     if (changed || picture.cursor != shownCursor_ || picture.cursorShown != cursorShown_) {
         placeCursor(picture);
+        if (turn) {
+            keepTurn(blink, before);
+        }
         output_->flush();
     }
+}
+
+// Composes the image's rows whose cells differ from those drawn, or that
+// blink when the phase has turned, and says which terminal rows they are.
+std::vector<int> TerminalPlatform::composeChangedRows(const View& view, bool blink, const TermArea& area) {
+    std::vector<int> rows;
+    const bool turned = drawn_->blinkOn != blink;
+    const auto width = static_cast<std::size_t>(view.screen.width);
+    for (int row = area.firstRow; row < area.firstRow + area.rows; ++row) {
+        const Cell* cells = &view.screen.at(row, 1);
+        const bool same = std::memcmp(cells, &drawn_->screen.at(row, 1), width * sizeof(Cell)) == 0;
+        if (same && !(turned && std::any_of(cells, cells + width, [](const Cell& cell) { return cell.blink; }))) {
+            continue;
+        }
+        composeRow(view, blink, area, row, picture_);
+        rows.push_back(area.top + row - area.firstRow);
+    }
+    placeImageCursor(view, area, picture_);
+    return rows;
+}
+
+bool TerminalPlatform::repeatTurn(bool blink) {
+    const std::optional<BlinkTurn>& kept = blinkTurns_[blink ? 1 : 0];
+    if (!kept || kept->before != output_->state()) {
+        return false;
+    }
+    output_->repeat(kept->bytes, kept->after);
+    output_->flush();
+    turnShown_ = blink ? 1 : 0;
+    return true;
+}
+
+// After turns sent again, what the terminal shows is the kept turn's.
+void TerminalPlatform::takeTurnsPicture() {
+    if (!turnShown_) {
+        return;
+    }
+    const BlinkTurn& kept = *blinkTurns_[static_cast<std::size_t>(*turnShown_)];
+    picture_ = kept.picture;
+    shown_ = kept.shown;
+    turnShown_.reset();
+}
+
+// Called with the turn's bytes pending, before they are sent.
+void TerminalPlatform::keepTurn(bool blink, const TerminalOutput::State& before) {
+    blinkTurns_[blink ? 1 : 0] = BlinkTurn{before, output_->state(), output_->pending(), picture_, shown_};
 }
 
 // Sends the cells of `row` from `left` to before `right` that differ from
@@ -274,10 +346,12 @@ bool TerminalPlatform::drawChanges(const TermPicture& picture, int row, int left
     return next >= 0;
 }
 
-// The cursor is shown only where a line is entered, and stands where the
-// console's cursor is even when hidden, for a terminal that cannot hide it.
-// Curses switches it on and off at once, so what is pending goes first, and
-// may set the colours back to the terminal's own as it does.
+// The cursor is shown only where a line is entered. Where it is seen, it
+// stands where the console's cursor is: on a terminal that cannot hide it,
+// also when the game has it hidden. A hidden cursor stays where the last
+// glyph left it, which spares a star its way back. Curses switches it on and
+// off at once, so what is pending goes first, and may set the colours back
+// to the terminal's own as it does.
 void TerminalPlatform::placeCursor(const TermPicture& picture) {
     const bool shown = picture.cursor && picture.cursorShown;
     if (shown != cursorShown_) {
@@ -285,7 +359,7 @@ void TerminalPlatform::placeCursor(const TermPicture& picture) {
         curs_set(shown ? 1 : 0);
         output_->forget();
     }
-    if (picture.cursor) {
+    if (picture.cursor && (shown || !cursorHides_)) {
         output_->moveTo(picture.cursor->row, picture.cursor->column);
     }
     shownCursor_ = picture.cursor;
@@ -295,6 +369,7 @@ void TerminalPlatform::placeCursor(const TermPicture& picture) {
 // Takes the terminal's new size and forgets what it showed, so the next
 // drawing repaints all of it.
 void TerminalPlatform::resize() {
+    turnShown_.reset();
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resize_term(size.ws_row, size.ws_col);

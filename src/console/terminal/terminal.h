@@ -86,13 +86,16 @@ private:
     void resumeSession();
     void resize();
     void ringDueBells();
-    bool drawnAlready(const View& view, bool blink) const;
+    std::vector<int> composeChangedRows(const View& view, bool blink, const TermArea& area);
+    bool repeatTurn(bool blink);
+    void keepTurn(bool blink, const TerminalOutput::State& before);
+    void takeTurnsPicture();
     void draw(const View& view);
     bool drawChanges(const TermPicture& picture, int row, int left, int right);
     void handBack();
     void placeCursor(const TermPicture& picture);
     bool blinkOn(Instant at) const;
-    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
+    std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
     void readInput(std::vector<std::string>& keys);
 
@@ -107,15 +110,29 @@ private:
     std::vector<TermCell> shown_;                // what the terminal shows
     std::optional<TermPosition> shownCursor_;   // where the terminal's cursor was put
     bool cursorShown_ = false;
+    bool cursorHides_ = false;                   // the terminal can hide its cursor
     struct DrawnView {
         Screen screen;
         int cursorRow;
         int cursorColumn;
         bool cursorVisible;
         bool blinkOn;
+        bool blinking;                 // some cell blinks
         std::optional<TermArea> area;  // none: the notice
     };
     std::optional<DrawnView> drawn_;             // the view the terminal shows
+    // What turning to a blink phase sent while the view stayed as it is, to
+    // be sent again at the next such turn when it finds the terminal in the
+    // same state: a blinking screen costs a write, not a picture.
+    struct BlinkTurn {
+        TerminalOutput::State before;
+        TerminalOutput::State after;
+        std::string bytes;
+        TermPicture picture;
+        std::vector<TermCell> shown;
+    };
+    std::array<std::optional<BlinkTurn>, 2> blinkTurns_;  // by the phase turned to
+    std::optional<int> turnShown_;  // the kept turn the terminal shows, not yet in picture_ and shown_
     TermPicture picture_{};                      // the picture of drawn_
     Instant blinkStart_;
     KeyDecoder decoder_;

@@ -213,6 +213,13 @@ void TerminalOutput::clear() {
     cursor_ = TermPosition{0, 0};
 }
 
+void TerminalOutput::repeat(const std::string& bytes, const State& after) {
+    pending_ += bytes;
+    rendition_ = after.rendition;
+    cursor_ = after.cursor;
+    lineDrawingEnabled_ = after.lineDrawingEnabled;
+}
+
 void TerminalOutput::flush() {
     std::size_t done = 0;
     while (done < pending_.size()) {

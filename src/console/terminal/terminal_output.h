@@ -24,6 +24,15 @@ enum class ColourMode {
 // own screen update, which works over every line and converts every glyph
 // again, is not used.
 class TerminalOutput {
+    struct Rendition {
+        short fg = -1;  // terminal colour numbers; -1: the terminal's default
+        short bg = -1;
+        bool bold = false;
+        bool reverse = false;
+        bool lineDrawing = false;
+        bool operator==(const Rendition&) const = default;
+    };
+
 public:
     // `glyphs` and `lineDrawing` say what shows each character; curses must
     // have read the terminal's description.
@@ -46,15 +55,21 @@ public:
     // Blanks the whole screen in the terminal's own colours.
     void clear();
 
-private:
-    struct Rendition {
-        short fg = -1;  // terminal colour numbers; -1: the terminal's default
-        short bg = -1;
-        bool bold = false;
-        bool reverse = false;
-        bool lineDrawing = false;
-        bool operator==(const Rendition&) const = default;
+    // What the output knows of the terminal: its rendition and cursor.
+    struct State {
+        std::optional<Rendition> rendition;
+        std::optional<TermPosition> cursor;
+        bool lineDrawingEnabled = false;
+        bool operator==(const State&) const = default;
     };
+    State state() const { return {rendition_, cursor_, lineDrawingEnabled_}; }
+    // What is to be sent and not yet flushed.
+    const std::string& pending() const { return pending_; }
+    // Sends `bytes` again, kept from an earlier update that left the
+    // terminal in `after`.
+    void repeat(const std::string& bytes, const State& after);
+
+private:
     Rendition renditionOf(const TermCell& cell) const;
     void setRendition(const Rendition& wanted);
     const std::string& colourSequence(std::vector<std::string>& cache, const char* capability, short colour);

@@ -22,19 +22,18 @@ void TerminalPlatform::wait(const View& view, std::optional<Instant> deadline,
         if (keys.size() > before || (deadline && moment >= *deadline)) {
             return;
         }
-        sleepUntil(wakeTime(view, deadline), keys);
+        sleepUntil(wakeTime(deadline), keys);
     }
 }
 
 // The first moment something is due besides input: the deadline, the
 // Escape timeout, the next blink phase, the next bell.
-std::optional<Instant> TerminalPlatform::wakeTime(const View& view,
-                                                  std::optional<Instant> deadline) const {
+std::optional<Instant> TerminalPlatform::wakeTime(std::optional<Instant> deadline) const {
     std::optional<Instant> wake = deadline;
     if (decoder_.holding()) {
         wake = earlier(wake, lastByte_ + ESCAPE_TIMEOUT);
     }
-    if (hasBlinkingCell(view.screen)) {
+    if (drawn_ && drawn_->blinking) {
         const auto phases = (Clock::now() - blinkStart_) / BLINK_PHASE;
         wake = earlier(wake, blinkStart_ + (phases + 1) * BLINK_PHASE);
     }

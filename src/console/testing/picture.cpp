@@ -107,7 +107,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
             const int consoleRow = row - area->top + area->firstRow;
             const int offset = column - area->left;
             const int consoleColumn = offset / scale + 1;
-            const bool inside = consoleRow >= 1 && consoleRow <= 25 && offset >= 0 && consoleColumn <= picture.width;
+            const bool inside = consoleRow >= 1 && consoleRow <= SCREEN_ROWS && offset >= 0 && consoleColumn <= picture.width;
             if (!inside) {
                 if (!sameCell(seen, margin) && wrong.empty()) {
                     wrong = "terminal column " + std::to_string(column + 1) + " (margin): want " +
@@ -136,7 +136,7 @@ Comparison compare(const Picture& picture, const SeenScreen& frame) {
         }
         if (!wrong.empty()) {
             const int consoleRow = row - area->top + area->firstRow;
-            const std::string wantedText = consoleRow >= 1 && consoleRow <= 25 ? rowText(picture, consoleRow) : "";
+            const std::string wantedText = consoleRow >= 1 && consoleRow <= SCREEN_ROWS ? rowText(picture, consoleRow) : "";
             result.differences.push_back("row " + std::to_string(consoleRow) + ", " + wrong + "\n    want |" +
                                          wantedText + "|\n    see  |" + frame.text(row) + "|");
         }

@@ -195,18 +195,17 @@ TEST_F(ConsoleTicker, TicksMissedWhileStoppedComeAtOnceOneAfterAnother) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::chrono::duration_cast<seconds>(c.length).count());
-        testing::RecordingPlatform fresh;
-        fresh.limitWaits(1000);
-        Console freshConsole(fresh);
+        testing::Rig fresh;
+        fresh.platform.limitWaits(1000);
         std::vector<Duration> times;
         std::vector<int> waits;
-        freshConsole.startTicker(6, [&] {
-            times.push_back(fresh.elapsed());
-            waits.push_back(fresh.waits());
-            if (times.size() == 30) freshConsole.stopTicker();
+        fresh.console.startTicker(6, [&] {
+            times.push_back(fresh.platform.elapsed());
+            waits.push_back(fresh.platform.waits());
+            if (times.size() == 30) fresh.console.stopTicker();
         });
-        fresh.standStill(c.at, c.length);
-        EXPECT_THROW(waitKey(freshConsole, 1, 1), ScriptEnded);
+        fresh.platform.standStill(c.at, c.length);
+        EXPECT_THROW(waitKey(fresh.console, 1, 1), ScriptEnded);
         ASSERT_EQ(times.size(), 30u);
         const Duration resumed = c.at + c.length;
         std::size_t atResume = 0;

@@ -3,27 +3,27 @@
 #include <optional>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace lexumo {
 namespace {
 
 struct NamedKey {
     std::string_view name;
-    unsigned char scanCode;
+    PcKey pcKey;
 };
 
-constexpr NamedKey SCAN_KEYS[] = {
-    {"F1", 59}, {"F2", 60}, {"F3", 61}, {"F4", 62}, {"F5", 63},
-    {"F6", 64}, {"F7", 65}, {"F8", 66}, {"F9", 67}, {"F10", 68},
-    {"F12", 134},
-    {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77},
-    {"Home", 71}, {"End", 79}, {"PageUp", 73}, {"PageDown", 81},
-    {"Insert", 82}, {"Delete", 83},
+constexpr NamedKey PC_KEYS[] = {
+    {"F1", PcKey::F1}, {"F2", PcKey::F2}, {"F3", PcKey::F3}, {"F4", PcKey::F4},
+    {"F5", PcKey::F5}, {"F6", PcKey::F6}, {"F7", PcKey::F7}, {"F8", PcKey::F8},
+    {"F9", PcKey::F9}, {"F10", PcKey::F10}, {"F12", PcKey::F12},
+    {"ArrowUp", PcKey::Up}, {"ArrowDown", PcKey::Down}, {"ArrowLeft", PcKey::Left},
+    {"ArrowRight", PcKey::Right}, {"Home", PcKey::Home}, {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp}, {"PageDown", PcKey::PageDown}, {"Insert", PcKey::Insert},
+    {"Delete", PcKey::Delete},
 };
 
 WebKey game(std::string text) { return {WebKeyRole::Game, std::move(text)}; }
-WebKey scanKey(unsigned char code) { return game(std::string{'\0', static_cast<char>(code)}); }
 WebKey none() { return {WebKeyRole::None, {}}; }
 
 // The one code point `key` is made of, if it is one.
@@ -39,21 +39,6 @@ std::optional<char32_t> singleCodePoint(std::string_view key) {
     return codePoint;
 }
 
-bool isLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char32_t lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-// Ctrl with a key, as a terminal in raw mode sends it.
-WebKey controlKey(char32_t c) {
-    if (isLetter(c)) return game(std::string(1, static_cast<char>(lower(c) - 'a' + 1)));
-    switch (c) {
-    case ' ': case '2': case '@': return scanKey(3);  // Ctrl-@
-    case '[': return game("\x1b");
-    case '\\': return game("\x1c");
-    case ']': return game("\x1d");
-    default: return none();
-    }
-}
-
 }  // namespace
 
 WebKey webKey(std::string_view key, WebModifiers modifiers) {
@@ -61,17 +46,17 @@ WebKey webKey(std::string_view key, WebModifiers modifiers) {
     if (key == "Enter") return game("\r");
     if (key == "Backspace") return game("\x08");
     if (key == "Escape") return game("\x1b");
-    if (key == "Tab") return modifiers.shift ? scanKey(15) : game("\t");
-    for (const NamedKey& named : SCAN_KEYS) {
-        if (named.name == key) return scanKey(named.scanCode);
+    if (key == "Tab") return game(modifiers.shift ? pcKeyText(PcKey::ShiftTab) : "\t");
+    for (const NamedKey& named : PC_KEYS) {
+        if (named.name == key) return game(pcKeyText(named.pcKey));
     }
     const std::optional<char32_t> c = singleCodePoint(key);
     if (!c || *c < ' ') return none();
-    if (modifiers.ctrl && !modifiers.alt) return controlKey(*c);
-    if (modifiers.alt && !modifiers.ctrl) {
-        return isLetter(*c) ? scanKey(LETTER_SCAN_CODES[static_cast<std::size_t>(lower(*c) - 'a')])
-                            : scanKey(OTHER_KEY_CODE);
+    if (modifiers.ctrl && !modifiers.alt) {
+        const std::optional<std::string> text = controlKeyText(*c);
+        return text ? game(*text) : none();
     }
+    if (modifiers.alt && !modifiers.ctrl) return game(altKeyText(*c));
     const std::optional<unsigned char> ch = unicodeToCp437(*c);
     if (!ch) return none();
     return game(std::string(1, static_cast<char>(*ch)));

@@ -28,10 +28,9 @@ EM_JS(void, page_paint, (const void* pixels, int pitch, int rows, int top, int x
 });
 EM_JS(void, page_keep, (int phase), { LexumoPage.keep(phase); });
 EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
-EM_JS(void, page_line, (int kind, int cursorBottom), { LexumoPage.line(kind, cursorBottom); });
+EM_JS(void, page_line, (int kind), { LexumoPage.line(kind); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
-EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
 EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
 // Suspends the module until the page has stored the bytes, or kept them
 // itself where its storage refuses them.
@@ -61,13 +60,6 @@ bool keepsScreenOn(const View& view) {
     }
 }
 
-// What blinks shows at `sinceStart`; under the page's reduced motion it
-// stays lit, the cursor shown.
-std::optional<BlinkPhases> blinkingAt(Duration sinceStart) {
-    if (page_steady() != 0) return std::nullopt;
-    return blinkPhasesAt(sinceStart);
-}
-
 // 0x00RRGGBB as a canvas's bytes R, G, B, A.
 std::uint32_t canvasPixel(std::uint32_t rgb) {
     return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
@@ -75,10 +67,7 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 
 }  // namespace
 
-WebPlatform::WebPlatform(VgaFont font) : font_(std::move(font)) {
-    active = this;
-    start_ = now();
-}
+WebPlatform::WebPlatform(VgaFont font) : presenter_(std::move(font), Clock::now()) { active = this; }
 
 WebPlatform::~WebPlatform() { active = nullptr; }
 
@@ -108,20 +97,10 @@ void WebPlatform::wait(const View& view, std::optional<Instant> deadline, std::v
             return;
         }
         if (deadline && now() >= *deadline) return;
-        const std::optional<Instant> wake = wakeTime(view, deadline);
+        const std::optional<Instant> wake = presenter_.wakeTime(view, deadline, now());
         const double ms = wake ? std::chrono::duration<double, std::milli>(*wake - now()).count() : -1.0;
         page_sleep(wake ? std::max(ms, 0.0) : -1.0);
     }
-}
-
-// The first moment something is due besides input: the deadline, or the
-// next blink phase while anything blinks.
-std::optional<Instant> WebPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
-    const Duration since = Clock::now() - start_;
-    if (!blinkingAt(since)) return deadline;
-    if (view.cursorVisible) return earlier(deadline, start_ + nextBlinkChange(since, CURSOR_FRAMES));
-    if (hasBlinkingCell(view.screen)) return earlier(deadline, start_ + nextBlinkChange(since));
-    return deadline;
 }
 
 void WebPlatform::bell() {
@@ -140,54 +119,42 @@ FileOutcome WebPlatform::replaceFile(const std::string& name, std::string_view b
     return {};
 }
 
-// Redraws the cells whose look changed, one rectangle for each run of
-// changed cells in a row; all of it when the canvas, the width or the
-// border changed. While only the blink phase changes, the page shows the
-// phase's canvas as it kept it.
+// Paints the runs of changed cells, or all of it when the canvas, the
+// width or the border changed.
 void WebPlatform::draw(const View& view) {
     if (keepsScreenOn(view) != awake_) {
         awake_ = !awake_;
         page_awake(awake_ ? 1 : 0);
     }
-    const BlinkPhases phases = blinkingAt(now() - start_).value_or(BlinkPhases{});
-    const int width = view.screen.width;
-    const int canvasWidth = page_canvas_width();
-    const int canvasHeight = page_canvas_height();
-    if (canvasWidth != canvasWidth_ || canvasHeight != canvasHeight_ || width != shownWidth_ ||
-        view.screen.border != shownBorder_) {
-        fitCanvas(canvasWidth, canvasHeight);
-        paintAll(view, phases);
+    const VgaFrame frame = presenter_.frame(view, now(), fitCanvas());
+    if (frame.whole) {
+        paintAll();
     } else {
-        const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-        const bool blinkOnly = content_ == content && phases != shownPhases_;
-        if (content_ != content) {
-            content_ = content;
-            phaseKept_ = {};
-        }
-        shownPhases_ = phases;
-        const std::size_t phase = (phases.text ? 2 : 0) + (phases.cursor ? 1 : 0);
-        const bool fromKept = blinkOnly && phaseKept_[phase];
-        for (const PixelRect& run : redrawChanged(image_, font_, view, phases, looks_)) {
-            if (!fromKept) paint(windowRect(map_, run));
-        }
-        if (fromKept) {
-            page_restore(static_cast<int>(phase));
-        } else if (blinkOnly) {
-            page_keep(static_cast<int>(phase));
-            phaseKept_[phase] = true;
-        }
+        paintTurn(frame);
     }
-    // The page keeps the line being entered in sight of its own keyboard:
-    // it is told the kind of line and how far down the cursor's cell ends.
-    if (view.line != shownLine_ || view.line != LineKind::none) {
+    // The page keeps the line being entered in sight of its own keyboard.
+    if (view.line != shownLine_) {
         shownLine_ = view.line;
-        const int row = std::clamp(view.cursorRow, 1, SCREEN_ROWS);
-        const PixelRect cell = windowRect(map_, cellRect(width, row, 1));
-        page_line(static_cast<int>(view.line), cell.y + cell.height);
+        page_line(static_cast<int>(view.line));
     }
 }
 
-void WebPlatform::fitCanvas(int width, int height) {
+// A blink turn's canvas is kept by the page the first time it is painted
+// with the content and shown from there after.
+void WebPlatform::paintTurn(const VgaFrame& frame) {
+    if (frame.turn && frame.turnShown) {
+        page_restore(*frame.turn);
+        return;
+    }
+    for (const PixelRect& run : frame.runs) paint(windowRect(map_, run));
+    if (frame.turn) page_keep(*frame.turn);
+}
+
+// Takes the canvas's size; true when it changed.
+bool WebPlatform::fitCanvas() {
+    const int width = page_canvas_width();
+    const int height = page_canvas_height();
+    if (width == canvasWidth_ && height == canvasHeight_) return false;
     canvasWidth_ = width;
     canvasHeight_ = height;
     map_ = scaleMap(width, height, false);
@@ -200,16 +167,11 @@ void WebPlatform::fitCanvas(int width, int height) {
         bands_.push_back(std::move(band));
     }
     bandPixels_.assign(static_cast<std::size_t>(std::max(width, 1) * BAND_ROWS), 0);
+    return true;
 }
 
-void WebPlatform::paintAll(const View& view, BlinkPhases phases) {
-    shownWidth_ = view.screen.width;
-    shownBorder_ = view.screen.border;
-    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    shownPhases_ = phases;
-    phaseKept_ = {};
-    drawTextImage(image_, font_, view, phases, looks_);
-    page_fill(static_cast<int>(paletteRgb(shownBorder_)));
+void WebPlatform::paintAll() {
+    page_fill(static_cast<int>(paletteRgb(presenter_.border())));
     paint(map_.area);
 }
 
@@ -224,7 +186,7 @@ void WebPlatform::paint(const PixelRect& rect) {
         const int end = std::min(rect.y + rect.height, top + band.area.height);
         if (first >= end) continue;
         const PixelRect part{rect.x, first - top, rect.width, end - first};
-        scalePixels(band, image_, part, bandPixels_.data(), canvasWidth_);
+        scalePixels(band, presenter_.image(), part, bandPixels_.data(), canvasWidth_);
         for (int y = part.y; y < part.y + part.height; ++y) {
             std::uint32_t* row = bandPixels_.data() + static_cast<std::ptrdiff_t>(y) * canvasWidth_;
             std::transform(row + part.x, row + part.x + part.width, row + part.x, canvasPixel);

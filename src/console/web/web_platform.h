@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -14,6 +13,7 @@
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
 #include "console/vga/vga_font.h"
+#include "console/vga/vga_presenter.h"
 #include "web_keys.h"
 
 namespace lexumo {
@@ -50,18 +50,13 @@ public:
 private:
     void describe(const View& view);
     void draw(const View& view);
-    void paintAll(const View& view, BlinkPhases phases);
+    void paintAll();
+    void paintTurn(const VgaFrame& frame);
     void paint(const PixelRect& rect);
-    void fitCanvas(int width, int height);
-    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
+    bool fitCanvas();
 
-    VgaFont font_;
-    Instant start_;
+    VgaPresenter presenter_;
     BellQueue bells_{PAGE_BELL_SPACING};
-    TextImage image_;
-    CellLooks looks_{};
-    int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
-    int shownBorder_ = -1;
     LineKind shownLine_ = LineKind::none;
     bool awake_ = false;  // the page is asked to keep the screen on
     int canvasWidth_ = 0;
@@ -73,20 +68,6 @@ private:
     std::vector<std::uint32_t> bandPixels_;
     std::deque<std::string> arrived_;
     std::optional<ScreenDescription> described_;  // as the page was last told
-    // What the canvas shows but for the blink phase. While only the phase
-    // changes, the page keeps each phase's canvas once painted and shows it
-    // again.
-    struct Content {
-        Screen screen;
-        int cursorRow;
-        int cursorColumn;
-        bool cursorVisible;
-        bool operator==(const Content&) const = default;
-    };
-    std::optional<Content> content_;
-    BlinkPhases shownPhases_;
-    // Kept by phase: 2 for the text's shown phase, 1 for the cursor's.
-    std::array<bool, 4> phaseKept_{};
 };
 
 }  // namespace lexumo

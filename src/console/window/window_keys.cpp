@@ -1,55 +1,44 @@
 #include "window_keys.h"
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace lexumo {
 namespace {
 
-struct ScanKey {
+struct HostKey {
     SDL_Keycode key;
-    unsigned char scanCode;
+    PcKey pcKey;
 };
 
-constexpr ScanKey SCAN_KEYS[] = {
-    {SDLK_F1, 59}, {SDLK_F2, 60}, {SDLK_F3, 61}, {SDLK_F4, 62}, {SDLK_F5, 63},
-    {SDLK_F6, 64}, {SDLK_F7, 65}, {SDLK_F8, 66}, {SDLK_F9, 67}, {SDLK_F10, 68},
-    {SDLK_F12, 134},
-    {SDLK_UP, 72}, {SDLK_DOWN, 80}, {SDLK_LEFT, 75}, {SDLK_RIGHT, 77},
-    {SDLK_HOME, 71}, {SDLK_END, 79}, {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81},
-    {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+constexpr HostKey PC_KEYS[] = {
+    {SDLK_F1, PcKey::F1}, {SDLK_F2, PcKey::F2}, {SDLK_F3, PcKey::F3}, {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5}, {SDLK_F6, PcKey::F6}, {SDLK_F7, PcKey::F7}, {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9}, {SDLK_F10, PcKey::F10}, {SDLK_F12, PcKey::F12},
+    {SDLK_UP, PcKey::Up}, {SDLK_DOWN, PcKey::Down}, {SDLK_LEFT, PcKey::Left}, {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home}, {SDLK_END, PcKey::End}, {SDLK_PAGEUP, PcKey::PageUp},
+    {SDLK_PAGEDOWN, PcKey::PageDown}, {SDLK_INSERT, PcKey::Insert}, {SDLK_DELETE, PcKey::Delete},
 };
 
 // The keypad's keys with Num Lock off.
-constexpr ScanKey KEYPAD_KEYS[] = {
-    {SDLK_KP_7, 71}, {SDLK_KP_8, 72}, {SDLK_KP_9, 73}, {SDLK_KP_4, 75}, {SDLK_KP_6, 77},
-    {SDLK_KP_1, 79}, {SDLK_KP_2, 80}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
+constexpr HostKey KEYPAD_KEYS[] = {
+    {SDLK_KP_7, PcKey::Home}, {SDLK_KP_8, PcKey::Up}, {SDLK_KP_9, PcKey::PageUp},
+    {SDLK_KP_4, PcKey::Left}, {SDLK_KP_6, PcKey::Right}, {SDLK_KP_1, PcKey::End},
+    {SDLK_KP_2, PcKey::Down}, {SDLK_KP_3, PcKey::PageDown}, {SDLK_KP_0, PcKey::Insert},
+    {SDLK_KP_PERIOD, PcKey::Delete},
 };
 
 WindowKey game(std::string text) { return {KeyRole::Game, std::move(text)}; }
-WindowKey scanKey(unsigned char code) { return game(std::string{'\0', static_cast<char>(code)}); }
 
-std::optional<unsigned char> lookUp(const auto& table, SDL_Keycode key) {
-    for (const ScanKey& entry : table) {
-        if (entry.key == key) return entry.scanCode;
+std::optional<PcKey> lookUp(const auto& table, SDL_Keycode key) {
+    for (const HostKey& entry : table) {
+        if (entry.key == key) return entry.pcKey;
     }
     return std::nullopt;
 }
 
-bool isLetter(SDL_Keycode key) { return key >= SDLK_a && key <= SDLK_z; }
+// The keys of characters have their character's code in SDL.
 bool isCharacter(SDL_Keycode key) { return key >= SDLK_SPACE && key < SDLK_DELETE; }
-
-// Ctrl with a key, as a terminal in raw mode sends it.
-WindowKey controlKey(SDL_Keycode key) {
-    if (isLetter(key)) return game(std::string(1, static_cast<char>(key - SDLK_a + 1)));
-    switch (key) {
-    case SDLK_SPACE: case SDLK_2: return scanKey(3);  // Ctrl-@
-    case SDLK_LEFTBRACKET: return game("\x1b");
-    case SDLK_BACKSLASH: return game("\x1c");
-    case SDLK_RIGHTBRACKET: return game("\x1d");
-    default: return {KeyRole::None, {}};
-    }
-}
 
 }  // namespace
 
@@ -63,16 +52,18 @@ WindowKey windowKey(SDL_Keycode key, Uint16 modifiers) {
     case SDLK_RETURN: case SDLK_KP_ENTER: return game("\r");
     case SDLK_BACKSPACE: return game("\x08");
     case SDLK_ESCAPE: return game("\x1b");
-    case SDLK_TAB: return (modifiers & KMOD_SHIFT) != 0 ? scanKey(15) : game("\t");
+    case SDLK_TAB: return game((modifiers & KMOD_SHIFT) != 0 ? pcKeyText(PcKey::ShiftTab) : "\t");
     default: break;
     }
-    if (const auto code = lookUp(SCAN_KEYS, key)) return scanKey(*code);
+    if (const auto pcKey = lookUp(PC_KEYS, key)) return game(pcKeyText(*pcKey));
     if ((modifiers & KMOD_NUM) == 0) {
-        if (const auto code = lookUp(KEYPAD_KEYS, key)) return scanKey(*code);
+        if (const auto pcKey = lookUp(KEYPAD_KEYS, key)) return game(pcKeyText(*pcKey));
     }
-    if (ctrl && !alt) return controlKey(key);
-    if (alt && !ctrl && isLetter(key)) return scanKey(LETTER_SCAN_CODES[static_cast<std::size_t>(key - SDLK_a)]);
-    if (alt && !ctrl && isCharacter(key)) return scanKey(OTHER_KEY_CODE);
+    if (ctrl && !alt) {
+        const auto text = isCharacter(key) ? controlKeyText(static_cast<char32_t>(key)) : std::nullopt;
+        return text ? game(*text) : WindowKey{KeyRole::None, {}};
+    }
+    if (alt && !ctrl && isCharacter(key)) return game(altKeyText(static_cast<char32_t>(key)));
     if (isCharacter(key) || (key >= SDLK_KP_DIVIDE && key <= SDLK_KP_PERIOD)) return {KeyRole::Text, {}};
     return {KeyRole::None, {}};
 }

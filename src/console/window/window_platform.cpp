@@ -30,9 +30,6 @@ constexpr int OPENING_IMAGE_HEIGHT = 810;
 // The sound device is let go this long after the last bell has sounded, so
 // an idle program has no audio thread waking it.
 constexpr Duration SOUND_LINGER = std::chrono::milliseconds(500);
-// The blink turns' pixels are kept up to this many (4 MiB): all of them in
-// a window of full HD, none on a 4K screen.
-constexpr std::size_t KEPT_PIXELS = 1 << 20;
 
 // The opening size: the framed image, shrunk in its shape to 90 % of a
 // smaller screen.
@@ -81,17 +78,12 @@ auto withoutErrorOutput(Step step) {
 
 SDL_Rect sdlRect(const PixelRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
-bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SDL_Rect& p, const SDL_Rect& q) {
-        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
-    });
-}
-
 }  // namespace
 
 // The plain framebuffer, not one behind a renderer: under X it sends only
 // the rectangles that changed, and costs the X server far less.
-WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(settings)) {
+WindowPlatform::WindowPlatform(WindowSettings settings)
+    : settings_(std::move(settings)), presenter_(settings_.font, Clock::now()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
@@ -116,13 +108,14 @@ WindowPlatform::WindowPlatform(WindowSettings settings) : settings_(std::move(se
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
     xConnection_ = watchX11Connection(window_);
+    turns_.emplace(window_);
     signals_.emplace(ENDING_SIGNALS);
-    start_ = now();
 }
 
 // A window another program destroyed is left as it is: SDL would wait
 // for the server's word that it is hidden, which never comes.
 WindowPlatform::~WindowPlatform() {
+    turns_.reset();
     if (sound_ != 0) {
         SDL_CloseAudioDevice(sound_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -167,17 +160,10 @@ void WindowPlatform::wait(const View& view, std::optional<Instant> deadline,
     }
 }
 
-// The first moment something is due besides input: the deadline, the next
-// change of the cursor's phase while it shows or of the text's while
-// anything blinks, the sound device's release.
-std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) const {
-    std::optional<Instant> wake = deadline;
-    const Duration since = Clock::now() - start_;
-    if (view.cursorVisible) {
-        wake = earlier(wake, start_ + nextBlinkChange(since, CURSOR_FRAMES));
-    } else if (hasBlinkingCell(view.screen)) {
-        wake = earlier(wake, start_ + nextBlinkChange(since));
-    }
+// The first moment something is due besides input: the presenter's, or
+// the sound device's release.
+std::optional<Instant> WindowPlatform::wakeTime(const View& view, std::optional<Instant> deadline) {
+    std::optional<Instant> wake = presenter_.wakeTime(view, deadline, now());
     if (sound_ != 0) {
         wake = earlier(wake, bellsEnd_ + SOUND_LINGER);
     }
@@ -233,8 +219,8 @@ void WindowPlatform::takeEvent(const SDL_Event& event, std::vector<std::string>&
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             throw ProgramEnd{EXIT_WINDOW_CLOSED};
         }
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && shownWidth_ != 0) {
-            SDL_UpdateWindowSurface(window_);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            exposed_ = true;
         }
         break;
     case SDL_KEYDOWN:
@@ -303,93 +289,54 @@ WindowPlatform::Canvas WindowPlatform::canvas() {
     return {frame_.data(), windowWidth_};
 }
 
-// Redraws the cells whose look changed and presents the window pixels they
-// reach, one rectangle for each run of changed cells in a row. While only
-// the blink phases change, the window takes turns between a few pictures:
-// the pixels of each turn's rectangles are kept once scaled, and copied
-// back, as long as they take little memory; on a larger screen they are
-// scaled anew, so that memory does not grow with the screen.
+// Presents the window pixels that the changed cells reach, one rectangle
+// for each run of changed cells in a row.
 void WindowPlatform::draw(const View& view) {
-    const BlinkPhases blink = blinkPhasesAt(now() - start_);
-    const int width = view.screen.width;
-    if (fitWindow() || width != shownWidth_ || view.screen.border != shownBorder_) {
-        paintAll(view, blink);
+    const bool resized = fitWindow() || std::exchange(exposed_, false);
+    const VgaFrame frame = presenter_.frame(view, now(), resized);
+    if (frame.whole) {
+        paintAll();
         return;
-    }
-    const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    if (content != content_) {
-        content_ = content;
-        kept_.clear();
     }
     std::vector<SDL_Rect> rects;
-    for (const PixelRect& run : redrawChanged(image_, settings_.font, view, blink, looks_)) {
-        rects.push_back(sdlRect(windowRect(map_, run)));
+    for (const PixelRect& run : frame.runs) {
+        const SDL_Rect rect = sdlRect(windowRect(map_, run));
+        if (rect.w > 0 && rect.h > 0) rects.push_back(rect);
     }
-    paintRects(rects, blink);
+    if (!rects.empty()) paintTurn(rects, frame);
+}
+
+// While only the blink phases change, the window takes turns between a few
+// pictures: the X server keeps each turn's once it is drawn and shows it
+// again at the next such turn, so that the program neither scales nor
+// sends those pixels again. The window's surface then lags behind what is
+// shown in those rectangles until they are drawn again, or all is painted
+// when the window's pixels are lost.
+void WindowPlatform::paintTurn(const std::vector<SDL_Rect>& rects, const VgaFrame& frame) {
+    if (frame.turn && frame.turnShown && turns_->show(*frame.turn, rects)) return;
+    const Canvas target = canvas();
+    for (const SDL_Rect& r : rects) {
+        scalePixels(map_, presenter_.image(), {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
+    }
     present(rects);
+    if (frame.turn) turns_->keep(*frame.turn, rects, target.pixels, windowWidth_, windowHeight_, target.pitch);
 }
 
-// Copies the rectangles from the pixels kept for this turn, or scales them
-// and keeps them while the kept pixels stay within KEPT_PIXELS.
-void WindowPlatform::paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink) {
+void WindowPlatform::paintAll() {
+    turns_->forgetAll();
     const Canvas target = canvas();
-    const auto turn = std::find_if(kept_.begin(), kept_.end(), [&](const KeptTurn& kept) {
-        return kept.blink == blink && sameRects(kept.rects, rects);
-    });
-    if (turn != kept_.end()) {
-        copyRects(rects, turn->pixels.data(), target, true);
-        return;
-    }
-    std::size_t size = 0;
-    for (const SDL_Rect& r : rects) {
-        scalePixels(map_, image_, {r.x, r.y, r.w, r.h}, target.pixels, target.pitch);
-        size += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
-    }
-    std::size_t keptSize = size;
-    for (const KeptTurn& kept : kept_) keptSize += kept.pixels.size();
-    if (keptSize <= KEPT_PIXELS) {
-        kept_.push_back({blink, rects, std::vector<std::uint32_t>(size)});
-        copyRects(rects, kept_.back().pixels.data(), target, false);
-    }
-}
-
-// Copies the rectangles' pixels from `kept` to the canvas, or the other way.
-void WindowPlatform::copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
-                               bool toCanvas) {
-    for (const SDL_Rect& r : rects) {
-        for (int y = r.y; y < r.y + r.h; ++y, kept += r.w) {
-            std::uint32_t* shown = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + r.x;
-            if (toCanvas) {
-                std::copy_n(kept, r.w, shown);
-            } else {
-                std::copy_n(shown, r.w, kept);
-            }
-        }
-    }
-}
-
-void WindowPlatform::paintAll(const View& view, BlinkPhases blink) {
-    shownWidth_ = view.screen.width;
-    shownBorder_ = view.screen.border;
-    content_ = Content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
-    kept_.clear();
-    drawTextImage(image_, settings_.font, view, blink, looks_);
-    const Canvas target = canvas();
-    const std::uint32_t border = paletteRgb(shownBorder_);
+    const std::uint32_t border = paletteRgb(presenter_.border());
     for (int y = 0; y < windowHeight_; ++y) {
         std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, windowWidth_, border);
     }
-    scalePixels(map_, image_, map_.area, target.pixels, target.pitch);
+    scalePixels(map_, presenter_.image(), map_.area, target.pixels, target.pitch);
     std::vector<SDL_Rect> rects{SDL_Rect{0, 0, windowWidth_, windowHeight_}};
     present(rects);
 }
 
 // Converts the rectangles into the surface's pixel format when they were
 // composed apart, and sends them to the display.
-void WindowPlatform::present(std::vector<SDL_Rect>& rects) {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
-                rects.end());
-    if (rects.empty()) return;
+void WindowPlatform::present(const std::vector<SDL_Rect>& rects) {
     if (!direct_) {
         for (const SDL_Rect& r : rects) {
             const std::uint32_t* source = frame_.data() + r.y * windowWidth_ + r.x;

@@ -16,7 +16,9 @@
 #include "console/vga/text_image.h"
 #include "console/vga/vga_blink.h"
 #include "console/vga/vga_font.h"
+#include "console/vga/vga_presenter.h"
 #include "pc_speaker.h"
+#include "x11_pictures.h"
 
 namespace lexumo {
 
@@ -66,12 +68,10 @@ private:
     };
     bool fitWindow();
     Canvas canvas();
-    void paintAll(const View& view, BlinkPhases blink);
-    void paintRects(const std::vector<SDL_Rect>& rects, BlinkPhases blink);
-    static void copyRects(const std::vector<SDL_Rect>& rects, std::uint32_t* kept, const Canvas& target,
-                          bool toCanvas);
-    void present(std::vector<SDL_Rect>& rects);
-    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline) const;
+    void paintAll();
+    void paintTurn(const std::vector<SDL_Rect>& rects, const VgaFrame& frame);
+    void present(const std::vector<SDL_Rect>& rects);
+    std::optional<Instant> wakeTime(const View& view, std::optional<Instant> deadline);
     void sleepUntil(std::optional<Instant> wake, std::vector<std::string>& keys);
     void openSound();
     void closeSoundWhenQuiet();
@@ -81,34 +81,16 @@ private:
     SDL_Window* window_ = nullptr;
     int xConnection_ = -1;  // the X server's connection, under X
     bool windowLost_ = false;  // destroyed by another program
-    Instant start_;
-    TextImage image_;
-    CellLooks looks_{};
-    int shownWidth_ = 0;  // 0: nothing shown yet, all is painted
-    int shownBorder_ = -1;
+    VgaPresenter presenter_;
     ScaleMap map_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     SDL_Surface* surface_ = nullptr;    // the window's pixels, SDL's
     bool direct_ = false;               // the surface holds 0x00RRGGBB pixels
     std::vector<std::uint32_t> frame_;  // else the pixels composed apart
-    // What the window shows but for the blink phases.
-    struct Content {
-        Screen screen;
-        int cursorRow;
-        int cursorColumn;
-        bool cursorVisible;
-        bool operator==(const Content&) const = default;
-    };
-    std::optional<Content> content_;
-    // A turn of the blink: its phases, the rectangles it repaints and
-    // their pixels, row by row.
-    struct KeptTurn {
-        BlinkPhases blink;
-        std::vector<SDL_Rect> rects;
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<KeptTurn> kept_;
+    // The blink turns' pictures, kept by the X server.
+    std::optional<X11Pictures> turns_;
+    bool exposed_ = false;  // the window's pixels were lost: all is painted
     std::vector<std::string> arrived_;  // keys taken while showing
     bool altText_ = false;              // the text of an Alt key is still to come
     PcSpeaker speaker_;

@@ -89,7 +89,7 @@ TEST(CommandLine, TheTerminalProgramLinksNoLibraryOfTheWindowOrTheShare) {
     const testing::CommandResult dynamic = testing::runCommand({"readelf", "-d", binary});
     ASSERT_EQ(dynamic.status, 0) << dynamic.errors;
     EXPECT_NE(dynamic.output.find("[libncursesw.so"), std::string::npos) << dynamic.output;
-    for (const char* library : {"[libSDL", "[libmicrohttpd", "[libqrencode", "[libz."}) {
+    for (const char* library : {"[libSDL", "[libqrencode", "[libz."}) {
         EXPECT_EQ(dynamic.output.find(library), std::string::npos) << library << "\n" << dynamic.output;
     }
 }

@@ -117,8 +117,8 @@ inline BoardLetters readBoard(const SeenScreen& frame, int topRow) {
     for (int cell = 0; cell < 16; ++cell) {
         const int row = letterRow(topRow, cell);
         const int column = letterColumn(cell);
-        std::string face = consoleCell(frame, 40, row, column).glyph;
-        if (face == "Q" && consoleCell(frame, 40, row, column + 1).glyph == "u") face = "Qu";
+        std::string face = consoleCell(frame, NARROW_COLUMNS, row, column).glyph;
+        if (face == "Q" && consoleCell(frame, NARROW_COLUMNS, row, column + 1).glyph == "u") face = "Qu";
         letters[static_cast<std::size_t>(cell)] = face;
     }
     return letters;
@@ -154,7 +154,7 @@ inline Picture playScreen(const BoardLetters& letters, const std::vector<Standin
 // The stars the clock bar of `frame` holds.
 inline int starsIn(const SeenScreen& frame) {
     int stars = 0;
-    for (int column = 6; column <= 35; ++column) stars += consoleCell(frame, 40, 21, column).glyph == "*";
+    for (int column = 6; column <= 35; ++column) stars += consoleCell(frame, NARROW_COLUMNS, 21, column).glyph == "*";
     return stars;
 }
 

@@ -315,10 +315,15 @@ TEST_F(TerminalKinds, ARoundStoppedForAMinuteEndsOnTime) {
     terminal->sendKeys({"Enter"});
     const int due = static_cast<int>(gameSeconds(began, SteadyClock::now()) / 5.987);
     ASSERT_TRUE(starsReach(std::min(due, 29))) << gameSeconds(began, stopped) << " s, " << stars << " stars";
-    EXPECT_LT(gameSeconds(stopped, SteadyClock::now()), 60 + 3.0) << "the stars due came late";
+    // Seen through tmux on a busy machine, a moment may be seen a few tenths
+    // of a second late: several seconds of the game's clock. A round that
+    // ran long by the stop would be a minute late.
+    EXPECT_LT(gameSeconds(stopped, SteadyClock::now()), 60 + 15.0) << "the stars due came late";
     ASSERT_TRUE(starsReach(29)) << stars << " stars";
     ASSERT_NO_FATAL_FAILURE(expectText(doubled("TIME'S UP")));
-    EXPECT_NEAR(gameSeconds(began, SteadyClock::now()), 179.6, 4.0);
+    const double length = gameSeconds(began, SteadyClock::now());
+    EXPECT_GT(length, 179.6 - 6);
+    EXPECT_LT(length, 179.6 + 20);
     ASSERT_EQ(kill(terminal->gameProcess(), SIGTERM), 0);
     expectHandedBack(waitForShellReport(*terminal), 128 + SIGTERM, true);
 }

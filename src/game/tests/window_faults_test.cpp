@@ -203,7 +203,7 @@ protected:
     int cornerCell() const {
         const auto shot = window->pixels();
         if (!shot) return -1;
-        const PixelRect cell = windowRect(scaleMap(shot->width, shot->height, false), cellRect(40, 1, 1));
+        const PixelRect cell = windowRect(scaleMap(shot->width, shot->height, false), cellRect(NARROW_COLUMNS, 1, 1));
         return paletteColourOf(shot->at(cell.x + cell.width / 2, cell.y + cell.height / 2));
     }
 
@@ -369,7 +369,7 @@ TEST_F(WindowFault, TheCursorBlinksTwiceAsOftenAsText) {
     ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Initials));
     constexpr int WIDTH = 400, HEIGHT = 300;
     window->resize(WIDTH, HEIGHT);
-    const PixelRect cell = cellRect(40, 5, 33);
+    const PixelRect cell = cellRect(NARROW_COLUMNS, 5, 33);
     const PixelRect line = windowRect(scaleMap(WIDTH, HEIGHT, false), {cell.x, cell.y + 13, cell.width, 2});
     const int x = line.x + line.width / 2, y = line.y + line.height / 2;
     ASSERT_TRUE(waitUntil([&] {

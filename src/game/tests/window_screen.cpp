@@ -175,7 +175,7 @@ WindowScreen readWindow(const WindowPixels& window, bool wholeLines, const VgaFo
     seen.seen = SeenScreen{25, seen.width, {}};
     const auto index = glyphIndex(font);
     const int dotWidth = IMAGE_WIDTH / seen.width / CELL_DOTS;
-    for (int row = 1; row <= 25; ++row) {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
         for (int column = 1; column <= seen.width; ++column) {
             int cellDots[16][9];
             for (int line = 0; line < 16; ++line) {

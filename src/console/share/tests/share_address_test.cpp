@@ -71,6 +71,9 @@ TEST(ShareAddress, TellsTheKindOfAnAddress) {
         {"172.16.0.1", AddressKind::Private},     {"172.31.255.255", AddressKind::Private},
         {"172.32.0.1", AddressKind::Public},      {"192.168.0.9", AddressKind::Private},
         {"169.254.3.4", AddressKind::Private},    {"fd12::1", AddressKind::Private},
+        {"100.64.0.1", AddressKind::Private},     {"100.101.102.103", AddressKind::Private},
+        {"100.127.255.255", AddressKind::Private}, {"100.63.255.255", AddressKind::Public},
+        {"100.128.0.1", AddressKind::Public},     {"::ffff:100.100.1.2", AddressKind::Private},
         {"8.8.8.8", AddressKind::Public},         {"2001:db8::1", AddressKind::Public},
         {"0.0.0.0", AddressKind::Unspecified},    {"::", AddressKind::Unspecified},
         {"::ffff:192.168.1.1", AddressKind::Private},
@@ -94,6 +97,8 @@ TEST(ShareAddress, FindsTheDefaultRoutesInterface) {
 TEST(ShareAddress, NeverEveryInterfaceAndPublicOnlyWhenAllowed) {
     EXPECT_EQ(chooseShareAddress(ShareTarget{"127.0.0.1", 8091}, false).ip, "127.0.0.1");
     EXPECT_EQ(chooseShareAddress(ShareTarget{"192.168.1.20", 0}, false).ip, "192.168.1.20");
+    // A mesh VPN's address, without --share-public.
+    EXPECT_EQ(chooseShareAddress(ShareTarget{"100.101.102.103", 0}, false).ip, "100.101.102.103");
     EXPECT_THROW(chooseShareAddress(ShareTarget{"0.0.0.0", 0}, true), ShareSetupError);
     EXPECT_THROW(chooseShareAddress(ShareTarget{"::", 0}, true), ShareSetupError);
     EXPECT_THROW(chooseShareAddress(ShareTarget{"8.8.8.8", 0}, false), ShareSetupError);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -233,83 +237,228 @@ TEST_F(ShareServerTest, AViewerThatStopsReadingOnAQuietScreenIsDropped) {
     EXPECT_TRUE(waitForViewers(0, 4s));
 }
 
-// Tokenless connections from 127.0.0.2 onwards, `perAddress` from each,
-// held open from a thread: each one the share closes is opened again at
-// once, as an attacker would.
-class Strangers {
+// An attack from 127.0.0.2 onwards, `perAddress` connections from each,
+// held from a thread: each one the share closes is opened again at once,
+// as an attacker would. What each connection sends on opening, and then a
+// byte at each turn; `reads` false: it never reads what it is sent.
+class Attack {
 public:
-    Strangers(std::uint16_t port, int count, int perAddress) : thread_([=, this] { hold(port, count, perAddress); }) {}
-    ~Strangers() {
+    struct Kind {
+        int count;
+        int perAddress;
+        std::string opening;
+        std::string trickled;
+        bool reads = true;
+    };
+
+    Attack(std::uint16_t port, Kind kind) : kind_(std::move(kind)), port_(port), thread_([this] { hold(); }) {
+        std::unique_lock lock(mutex_);
+        up_.wait(lock, [this] { return opened_; });
+    }
+    ~Attack() {
         stop_ = true;
         thread_.join();
     }
-    Strangers(const Strangers&) = delete;
-    Strangers& operator=(const Strangers&) = delete;
+    Attack(const Attack&) = delete;
+    Attack& operator=(const Attack&) = delete;
 
 private:
-    void hold(std::uint16_t port, int count, int perAddress) {
-        const auto open = [&](int i) { return std::make_unique<LoopbackClient>(port, 2 + i / perAddress); };
+    std::unique_ptr<LoopbackClient> open(std::size_t i) {
+        auto client = std::make_unique<LoopbackClient>(port_, 2 + static_cast<int>(i) / kind_.perAddress,
+                                                       kind_.reads ? 0 : 4096);
+        client->send(kind_.opening);
+        return client;
+    }
+    void hold() {
         std::vector<std::unique_ptr<LoopbackClient>> held;
-        for (int i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kind_.count); ++i) {
             held.push_back(open(i));
         }
-        while (!stop_) {
-            for (int i = 0; i < count; ++i) {
-                held[static_cast<std::size_t>(i)]->receive(0ms);
-                if (held[static_cast<std::size_t>(i)]->ended()) {
-                    held[static_cast<std::size_t>(i)] = open(i);
+        {
+            const std::lock_guard lock(mutex_);
+            opened_ = true;
+        }
+        up_.notify_all();
+        for (std::size_t turn = 0; !stop_; ++turn) {
+            std::vector<pollfd> watched;
+            for (const auto& client : held) {
+                watched.push_back({client->fd(), static_cast<short>(kind_.reads ? POLLIN : POLLRDHUP), 0});
+            }
+            poll(watched.data(), watched.size(), 20);
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                if (watched[i].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) {
+                    if (kind_.reads) held[i]->receive(0ms);
+                    if (!kind_.reads || held[i]->ended()) held[i] = open(i);
+                }
+                if (!kind_.trickled.empty()) {
+                    held[i]->send(kind_.trickled.substr(turn % kind_.trickled.size(), 1));
                 }
             }
-            std::this_thread::sleep_for(5ms);
         }
     }
+
+    Kind kind_;
+    std::uint16_t port_;
+    std::mutex mutex_;
+    std::condition_variable up_;
+    bool opened_ = false;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
 };
 
-TEST_F(ShareServerTest, StrangersHoldingConnectionsDoNotKeepAPhoneOut) {
-    start(ShareLimits{});
-    const Strangers strangers(port, 300, 10);
-    std::this_thread::sleep_for(500ms);
-    for (int i = 0; i < 3; ++i) {
-        const auto begun = std::chrono::steady_clock::now();
-        EXPECT_EQ(statusOf(exchange(request("GET", path), 100)), 200);
-        LoopbackClient stream(port, 100);
-        stream.send(request("GET", path + "/events"));
-        EXPECT_NE(stream.receive(4s, "event: frame").find("event: frame"), std::string::npos);
-        // Generous: a phone is served in milliseconds; before, it waited for
-        // the strangers' ten seconds.
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, 4s) << "attempt " << i;
+// A phone at 127.0.0.200 that sends each request 100 ms after connecting
+// (a slow Wi-Fi): the page, then its stream's first frame; how long both
+// took, nothing when either failed.
+std::optional<std::chrono::milliseconds> slowPhone(std::uint16_t port, const std::string& path,
+                                                   const std::string& authority, int attempt) {
+    const auto begun = std::chrono::steady_clock::now();
+    const auto ask = [&](const std::string& target, std::string_view until) {
+        LoopbackClient client(port, 200);
+        std::this_thread::sleep_for(100ms);
+        client.send("GET " + target + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+        return client.receive(3s, until).find(until) != std::string::npos;
+    };
+    if (!ask(path, "</html>") || !ask(path + "/events?viewer=phone" + std::to_string(attempt), "event: frame")) {
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+}
+
+TEST_F(ShareServerTest, EveryAttackLeavesRoomForASlowPhoneAndTheShareStopsAtOnce) {
+    const std::vector<std::pair<const char*, std::function<Attack::Kind(const std::string&)>>> kinds = {
+        {"idle strangers from 34 addresses", [](const std::string&) { return Attack::Kind{300, 9, "", ""}; }},
+        {"strangers trickling a request line",
+         [](const std::string&) { return Attack::Kind{300, 9, "", "GET /S/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}; }},
+        {"the script fetched from one address, never read",
+         [](const std::string& get) { return Attack::Kind{300, 300, get + "/app.js HTTP/1.1\r\n\r\n", "", false}; }},
+        {"the script fetched from 100 addresses, never read",
+         [](const std::string& get) { return Attack::Kind{300, 3, get + "/app.js HTTP/1.1\r\n\r\n", "", false}; }},
+        {"heads naming the token, trickling a header",
+         [](const std::string& get) { return Attack::Kind{200, 200, get + " HTTP/1.1\r\nX-Slow: ", "aaaa"}; }},
+    };
+    for (const auto& [what, kindFor] : kinds) {
+        start(ShareLimits{});
+        Attack::Kind kind = kindFor("GET " + path);
+        // The Host goes before the blank line or the trickled header.
+        if (const std::size_t line = kind.opening.find("\r\n"); line != std::string::npos) {
+            kind.opening.insert(line + 2, "Host: " + authority + "\r\n");
+        }
+        const Attack attack(port, kind);
+        int quick = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_TRUE(waitForViewers(0, 2s)) << what;
+            const auto took = slowPhone(port, path, authority, attempt);
+            EXPECT_TRUE(took.has_value()) << what << ", attempt " << attempt;
+            quick += took && *took < 1s ? 1 : 0;
+        }
+        // Generous for a loaded machine: a phone is served in 200 ms, its own
+        // two waits of 100 ms.
+        EXPECT_GE(quick, 4) << what;
+        const auto stopping = std::chrono::steady_clock::now();
+        server.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s) << what;
     }
 }
 
 TEST(ShareServerStart, ServesNothingBeforeItIsWhole) {
-    // A port free now, hammered with requests while shares start on it.
+    // A port free now, hammered with requests while shares start on it:
+    // a connection is refused, or its request gets the whole answer of a
+    // share that is up, never a part of one nor anything else.
     std::uint16_t port = 0;
     {
         const ShareServer probe(ShareAddress{"127.0.0.1", 0}, ShareLook{});
         port = portOf(probe.url());
     }
     std::atomic<bool> stop = false;
+    std::atomic<int> answered = 0;
+    std::atomic<int> wrong = 0;
     std::vector<std::thread> hammers;
     for (int i = 0; i < 4; ++i) {
         hammers.emplace_back([&] {
             while (!stop) {
                 LoopbackClient client(port);
-                if (client.connected()) {
-                    client.send("GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-                    client.receive(50ms, "\r\n\r\n");
+                if (client.connected() && client.send("GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+                    const std::string got = client.receive(2s, "Not Found\n");
+                    const bool whole = statusOf(got) == 421 && got.ends_with("Misdirected Request\n") &&
+                                       got.find("Content-Security-Policy: ") != std::string::npos;
+                    answered += whole ? 1 : 0;
+                    wrong += whole || got.empty() ? 0 : 1;
                 }
             }
         });
     }
-    for (int i = 0; i < 300; ++i) {
+    // Each share lives until it has answered someone.
+    constexpr int STARTS = 50;
+    for (int i = 0; i < STARTS; ++i) {
+        const int before = answered;
         const ShareServer server(ShareAddress{"127.0.0.1", port}, ShareLook{});
+        for (const auto until = std::chrono::steady_clock::now() + 2s;
+             answered == before && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(1ms);
+        }
     }
     stop = true;
     for (std::thread& hammer : hammers) {
         hammer.join();
     }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(answered, STARTS);
+}
+
+TEST_F(ShareServerTest, HeadIsAnsweredAsGetWithoutTheBody) {
+    const auto headOf = [](const std::string& answer) { return answer.substr(0, answer.find("\r\n\r\n") + 4); };
+    const auto withoutDate = [](std::string head) {
+        const std::size_t date = head.find("Date: ");
+        return head.erase(date, head.find("\r\n", date) - date);
+    };
+    for (const std::string& target : {path, path + "/app.js", path + "/app.css", std::string("/favicon.ico")}) {
+        LoopbackClient getting(port);
+        getting.send(request("GET", target));
+        const std::string got = getting.receive(2s);
+        LoopbackClient heading(port);
+        heading.send(request("HEAD", target));
+        const std::string head = heading.receive(2s);
+        EXPECT_TRUE(heading.ended()) << target;
+        EXPECT_EQ(withoutDate(head), withoutDate(headOf(got))) << target;
+        EXPECT_GT(got.size(), head.size()) << target;
+    }
+    LoopbackClient stream(port);
+    stream.send(request("HEAD", path + "/events"));
+    const std::string head = stream.receive(2s);
+    EXPECT_EQ(statusOf(head), 200);
+    EXPECT_NE(head.find("Content-Type: text/event-stream"), std::string::npos);
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << head;
+    EXPECT_TRUE(stream.ended());
+    EXPECT_EQ(server->viewerCount(), 0);
+}
+
+TEST_F(ShareServerTest, AStreamWhosePageFallsSilentIsClosed) {
+    ShareLimits limits = quickLimits();
+    limits.aliveTime = 600ms;
+    start(limits);
+    // However large its buffers: the page says it is alive, or not.
+    LoopbackClient quiet(port, 2, 1 << 20);
+    quiet.send(request("GET", path + "/events?viewer=quiet"));
+    LoopbackClient talking(port, 3, 1 << 20);
+    talking.send(request("GET", path + "/events?viewer=talking"));
+    ASSERT_TRUE(waitForViewers(2, 2s));
+    const auto opened = std::chrono::steady_clock::now();
+    // The talking page says so every 200 ms until the quiet one is gone.
+    std::string toQuiet;
+    std::string toTalking;
+    while (server->viewerCount() == 2 && std::chrono::steady_clock::now() - opened < 3s) {
+        EXPECT_EQ(statusOf(exchange(request("GET", path + "/alive?viewer=talking"), 3)), 204);
+        toQuiet += quiet.receive(200ms, "\n\n\n");
+        toTalking += talking.receive(0ms);
+    }
+    EXPECT_EQ(server->viewerCount(), 1);
+    // The quiet page was asked first; the talking one never.
+    EXPECT_NE(toQuiet.find("event: beat\ndata: alive?\n\n"), std::string::npos);
+    EXPECT_EQ(toTalking.find("alive?"), std::string::npos);
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, limits.aliveTime - 100ms);
+    EXPECT_EQ(talking.receive(100ms).find("event: end"), std::string::npos);
+    EXPECT_FALSE(talking.ended());
+    EXPECT_TRUE(waitForViewers(0, 2s));
 }
 
 TEST(ShareServerStart, WritesAnIpv6AddressAsTheBrowserSendsIt) {
@@ -391,7 +540,9 @@ TEST_F(ShareServerTest, AThousandChangesInASecondArePacedAndEndOnTheLast) {
 TEST_F(ShareServerTest, AQuietStreamBeatsAndTheEndIsSent) {
     auto viewer = openStream();
     StreamReader follower;
-    follower.take(viewer->receive(700ms));
+    for (int i = 0; i < 2; ++i) {
+        follower.take(viewer->receive(2s, "event: beat\ndata: \n\n"));
+    }
     EXPECT_GE(follower.beats, 2);
     server->end();
     follower.take(viewer->receive(1s));

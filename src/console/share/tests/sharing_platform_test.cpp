@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/program_end.h"
 #include "console/share/share_card.h"
 #include "console/share/share_server.h"
 #include "console/share/sharing_platform.h"
 #include "console/testing/recording_platform.h"
+#include "console/testing/rig.h"
 #include "console/testing/screen_text.h"
 #include "loopback_client.h"
 #include "stream_reader.h"
@@ -19,7 +21,7 @@ using namespace std::chrono_literals;
 class SharingPlatformTest : public ::testing::Test {
 protected:
     SharingPlatformTest()
-        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), sharing(shown, server), console(sharing) {}
+        : server(ShareAddress{"127.0.0.1", 0}, ShareLook{}), rig(shown, server) {}
 
     void SetUp() override {
         const std::string url = server.url();
@@ -30,8 +32,9 @@ protected:
 
     testing::RecordingPlatform shown;
     ShareServer server;
-    SharingPlatform sharing;
-    Console console;
+    testing::RigOn<SharingPlatform> rig;
+    SharingPlatform& sharing = rig.platform;
+    Console& console = rig.console;
     std::unique_ptr<testing::LoopbackClient> viewer;
     testing::StreamReader follower;
 };
@@ -78,6 +81,24 @@ TEST_F(SharingPlatformTest, ViewersGetWhatTheScreenMeans) {
     follower.take(viewer->receive(400ms));
     ASSERT_EQ(follower.meanings.size(), 2u);
     EXPECT_NE(follower.meanings[1].find("PRESS AGAIN"), std::string::npos);
+}
+
+// Q at the totals: the final standings are the last frame, sent before the
+// end however soon the share ends after the totals.
+TEST_F(SharingPlatformTest, TheFinalStandingsGoOutBeforeTheEnd) {
+    console.markStep(ScreenKind::Totals);
+    console.idle(shown.now() + 10ms);
+    follower.take(viewer->receive(400ms));
+    ASSERT_EQ(follower.meanings.size(), 1u);
+    console.markStep(ScreenKind::Final);
+    EXPECT_THROW(console.endProgram(), ProgramEnd);
+    server.end();
+    for (int i = 0; i < 10 && !follower.ended; ++i) {
+        follower.take(viewer->receive(400ms));
+    }
+    ASSERT_TRUE(follower.ended);
+    ASSERT_EQ(follower.meanings.size(), 2u);
+    EXPECT_TRUE(follower.meanings[1].starts_with("d:{\"kind\":\"final\"")) << follower.meanings[1];
 }
 
 TEST_F(SharingPlatformTest, TheShareScreenIsTheFrontEndsAloneUntilAKey) {

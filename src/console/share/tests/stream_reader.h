@@ -21,7 +21,7 @@ struct StreamReader {
     int frames = 0;
     int beats = 0;
     bool ended = false;
-    std::vector<std::string> meanings;  // the "d:" and "s:" parts, in order
+    std::vector<std::string> meanings;  // the "d:", "s:" and "e:" parts, in order
     std::string rest;
 
     void take(const std::string& bytes) {
@@ -51,7 +51,7 @@ struct StreamReader {
             const std::size_t next = payload.find('|', bar + 1);
             const std::string item = payload.substr(bar + 1, next == std::string::npos ? next : next - bar - 1);
             bar = next;
-            if (item.starts_with("d:") || item.starts_with("s:")) {
+            if (item.starts_with("d:") || item.starts_with("s:") || item.starts_with("e:")) {
                 meanings.push_back(item);
                 continue;
             }

@@ -131,20 +131,17 @@ TEST_F(RealTerminal, DrawsLineGlyphsOnAVt100) {
 }
 
 // Where the terminal cannot hide its cursor (a VT100), it must stand at the
-// console's cursor, not where the last glyph was written; on every terminal
-// it is put there at each wait.
+// console's cursor, not where the last glyph was written: it is put there at
+// each wait. (A hidden cursor is left where it is.)
 TEST_F(RealTerminal, LeavesTheCursorAtTheConsoleCursorAtEveryWait) {
-    for (const char* type : {"vt100", "tmux-256color"}) {
-        SCOPED_TRACE(type);
-        ASSERT_NO_FATAL_FAILURE(start(80, 25, type, "C"));
-        const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
-        EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
-        expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
-        EXPECT_EQ(place(), "18 19");
-        session->resize(120, 40);
-        ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
-        EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
-    }
+    ASSERT_NO_FATAL_FAILURE(start(80, 25, "vt100", "C"));
+    const auto place = [&] { return session->display("#{cursor_x} #{cursor_y}"); };
+    EXPECT_TRUE(waitUntil([&] { return place() == "18 19"; })) << place();
+    expectKeyCodes("F1", "0 59");  // written on the cursor's row, past it
+    EXPECT_EQ(place(), "18 19");
+    session->resize(120, 40);
+    ASSERT_TRUE(waitUntil([&] { return session->row(7).find(doubled("TERMINAL TEST")) != std::string::npos; }));
+    EXPECT_TRUE(waitUntil([&] { return place() == "38 26"; })) << place();
 }
 
 // With `am` and no `xenl` a glyph in the last cell scrolls the screen, so
@@ -195,13 +192,25 @@ TEST_F(RealTerminal, ShowsBrightColoursBoldInEightColours) {
     EXPECT_EQ(rows.at(8, 2 + 2 * 6).bg, "43");  // brown's base colour
 }
 
+// Phase after phase, the later ones sent as the earlier were, and on after
+// the screen has changed between two of them.
 TEST_F(RealTerminal, BlinksBlinkingCellsItself) {
     ASSERT_NO_FATAL_FAILURE(start());
     auto blinkCell = [&] { return session->screen().text(9, 2, 2); };
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; }));
-    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    for (int turn = 0; turn < 4; ++turn) {
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; })) << turn;
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; })) << turn;
+    }
     EXPECT_EQ(session->screen().text(9, 6, 2), "B ");
+    expectKeyCodes("A", "65");
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; })) << turn;
+        EXPECT_TRUE(waitUntil([&] { return blinkCell() == "  "; })) << turn;
+        EXPECT_TRUE(session->row(19).starts_with(doubled("KEY 65 "))) << session->row(19);
+    }
+    expectKeyCodes("B", "66");
+    EXPECT_TRUE(waitUntil([&] { return blinkCell() == "* "; }));
+    EXPECT_TRUE(session->row(19).starts_with(doubled("KEY 66 "))) << session->row(19);
 }
 
 struct KeyCodes {

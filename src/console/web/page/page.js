@@ -283,8 +283,8 @@ var LexumoPage = (() => {
     restore(phase) {
       context.drawImage(kept[phase], 0, 0);
     },
-    // The line being entered, and where its cell ends in canvas pixels.
-    line(kind, cursorBottom) {
+    // The kind of line being entered.
+    line(kind) {
       if (kind === lineKind) return;
       lineKind = kind;
       clearTimeout(blurTimer);

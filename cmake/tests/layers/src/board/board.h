@@ -1,3 +1,3 @@
 #pragma once
-#include <microhttpd.h>
+#include <qrencode.h>
 #include "records/record.h"

@@ -187,7 +187,7 @@ test("a fifth phone behind one address says the table is full, and gets in once 
   const late = await lateContext.newPage();
   let release;
   const held = new Promise(resolve => { release = resolve; });
-  await late.route("**/events", async route => { await held; await route.continue(); });
+  await late.route(/\/events(\?|$)/, async route => { await held; await route.continue(); });
   await late.goto(url);
   const phones = [];
   for (let i = 0; i < 4; ++i) {

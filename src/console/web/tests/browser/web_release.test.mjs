@@ -72,7 +72,6 @@ after(async () => {
 // A page whose wake lock requests are noted with their answers.
 async function openPage() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  await context.grantPermissions(["screen-wake-lock"]).catch(() => {});
   await context.addInitScript(() => {
     window.__wakeLocks = [];
     const request = navigator.wakeLock?.request.bind(navigator.wakeLock);
