@@ -19,7 +19,10 @@ std::string headOf(int status, std::string_view type, std::time_t now) {
     std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", DAYS[utc.tm_wday], utc.tm_mday,
                   MONTHS[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonOf(status)) +
-                       "\r\nDate: " + date + "\r\nContent-Type: " + std::string(type) + "\r\n";
+                       "\r\nDate: " + date + "\r\n";
+    if (!type.empty()) {
+        head += "Content-Type: " + std::string(type) + "\r\n";
+    }
     for (const HeaderField& field : SAFETY_HEADERS) {
         head += std::string(field.name) + ": " + field.value + "\r\n";
     }

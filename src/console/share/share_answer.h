@@ -29,9 +29,9 @@ constexpr std::array<HeaderField, 4> SAFETY_HEADERS{{
 std::string_view reasonOf(int status);
 
 // An answer whole, as the share sends it: the status line, the Date of
-// `now`, the type and the safety headers, the body's length and the end of
-// the connection, then the body unless `headOnly` (HEAD). A 204 has no
-// length; a 405 says what is allowed.
+// `now`, the type (none when empty) and the safety headers, the body's
+// length and the end of the connection, then the body unless `headOnly`
+// (HEAD). A 204 has no length; a 405 says what is allowed.
 std::string answerOf(int status, std::string_view type, std::string_view body, bool headOnly, std::time_t now);
 
 // A refusal: the reason as plain text.

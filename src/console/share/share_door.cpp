@@ -66,7 +66,7 @@ std::vector<int> ShareDoor::expired(Instant now, Instant& next) {
 }
 
 // The per-address limits first, then the door's, then the reserve.
-std::vector<int> ShareDoor::makeRoom(const std::string& address, Instant now) {
+std::vector<int> ShareDoor::makeRoom(std::string address, Instant now) {
     const auto count = [&](auto&& counted) {
         return static_cast<int>(std::count_if(heads_.begin(), heads_.end(), counted));
     };

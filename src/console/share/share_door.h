@@ -61,7 +61,8 @@ private:
         Instant last;
     };
 
-    std::vector<int> makeRoom(const std::string& address, Instant now);
+    // A copy of the address: the head it came from may be sent away.
+    std::vector<int> makeRoom(std::string address, Instant now);
     int worst(const std::string* address, bool strangersOnly, bool reserveOnly, Instant now) const;
     int strikesOf(const std::string& address, Instant now) const;
     void sendAway(int fd, Instant now, std::vector<int>& gone);

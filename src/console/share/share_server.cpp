@@ -255,21 +255,17 @@ Instant ShareServer::State::turn(Instant now, const Published& published) {
     if (acceptPaused) {
         next = std::min(next, *acceptPaused);
     }
-    std::vector<int> late;
     for (auto& [fd, connection] : connections) {
-        if (connection.dropped) {
+        if (connection.dropped || connection.phase == Phase::Head) {
             continue;
         }
         if (connection.phase == Phase::Stream) {
             next = std::min(next, keepViewer(fd, connection, published, now));
-        } else if (connection.phase != Phase::Head && now >= connection.deadline) {
-            late.push_back(fd);
-        } else if (connection.phase != Phase::Head) {
+        } else if (now >= connection.deadline) {
+            drop(fd);
+        } else {
             next = std::min(next, connection.deadline);
         }
-    }
-    for (const int fd : late) {
-        drop(fd);
     }
     closeDropped();
     return next;
@@ -383,7 +379,7 @@ void ShareServer::State::answer(int fd, Connection& connection, const RequestVer
                     stream.viewer->aliveAt = now;
                 }
             }
-            connection.out = answerOf(204, "text/plain; charset=utf-8", "", true, date);
+            connection.out = answerOf(204, "", "", true, date);
             break;
         }
     }
