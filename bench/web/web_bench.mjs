@@ -51,6 +51,57 @@ function notePaints() {
   document.addEventListener("keydown", () => window.__keys.push(performance.now()), true);
 }
 
+// The canvas's sizes and the bounds of the pixels that change between its
+// pictures in two blink phases, read back in the page.
+async function blinkBounds() {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d");
+  const box = canvas.getBoundingClientRect();
+  const first = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const area = { cssWidth: box.width, cssHeight: box.height, width: canvas.width, height: canvas.height };
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const next = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let left = canvas.width, top = canvas.height, right = -1, bottom = -1;
+    for (let i = 0; i < next.length; i += 4) {
+      if (next[i] === first[i] && next[i + 1] === first[i + 1] && next[i + 2] === first[i + 2]) continue;
+      const x = (i / 4) % canvas.width, y = Math.floor(i / 4 / canvas.width);
+      left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y);
+    }
+    if (right >= 0) return { ...area, x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
+  }
+}
+
+// The floor of a blinking picture in this browser: a page with a canvas of
+// the title's size that, at the blink's moments, puts new pixels into the
+// rectangle the title's blink changes, and does nothing else.
+function floorPage(area) {
+  return `<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="${area.width}" height="${area.height}" style="width:${area.cssWidth}px;height:${area.cssHeight}px"></canvas>
+<script>
+const context = document.getElementById("c").getContext("2d", {alpha: false});
+context.fillRect(0, 0, ${area.width}, ${area.height});
+const pictures = [0, 1].map((phase) => {
+  const image = new ImageData(${area.w}, ${area.h});
+  for (let i = 0; i < image.data.length; i += 4) {
+    image.data[i] = (i / 4 + phase) % 2 ? 0x55 : 0;
+    image.data[i + 2] = 0xFF * phase;
+    image.data[i + 3] = 0xFF;
+  }
+  return image;
+});
+const PHASE_MS = 1000 * 16 * 800 * 449 / 25175000;
+const start = performance.now();
+let phase = 0;
+function blink() {
+  phase += 1;
+  context.putImageData(pictures[phase % 2], ${area.x}, ${area.y});
+  setTimeout(blink, start + (phase + 1) * PHASE_MS - performance.now());
+}
+setTimeout(blink, PHASE_MS);
+</script>`;
+}
+
 const rows = [];
 const figure = (what, value, target, met) => rows.push(`| ${what} | ${value} | ${target} | ${met ? "yes" : "no"} |`);
 
@@ -91,6 +142,9 @@ const idle = (renderer() - before) / 10 * 100;
 const idleAll = (cpuOf(pids) - all) / 10 * 100;
 figure("title blinking, idle: the renderer process's CPU over 10 s (all the browser's processes)",
   `${idle.toFixed(2)} % of a core (${idleAll.toFixed(2)} %)`, "<= 1 %", idle <= 1);
+// What the title's blink changes, for the floor page below: the canvas's
+// size and the bounds of the pixels that differ between two phases.
+const blinkArea = await page.evaluate(blinkBounds);
 
 await page.keyboard.press("a");
 await page.keyboard.press("1");
@@ -118,6 +172,18 @@ const large = await memory();
 figure("module memory (its WebAssembly memory) at 1280x800, then at 2048x1536", `${small.toFixed(1)} MiB, ${large.toFixed(1)} MiB`, "<= 16 MiB", large <= 16);
 
 await page.close();
+
+// The floor page, measured as the title was, once the title's page is gone.
+const floor = await context.newPage();
+await floor.setContent(floorPage(blinkArea));
+await floor.waitForTimeout(1000);
+const floorPids = browserProcesses();
+before = cpuOf(floorPids, "--type=renderer");
+await floor.waitForTimeout(10_000);
+const floorIdle = (cpuOf(floorPids, "--type=renderer") - before) / 10 * 100;
+figure(`the floor: a ${blinkArea.width}x${blinkArea.height} canvas that puts new pixels into the title's blinking ${blinkArea.w}x${blinkArea.h} rectangle at the blink's moments, renderer's CPU over 10 s; the title against it`,
+  `${floorIdle.toFixed(2)} % of a core; the title ${(idle / floorIdle).toFixed(2)} times`, "the title <= 1.5 times", idle <= 1.5 * floorIdle);
+await floor.close();
 
 // A whole round on the page's clock run fast: the same 30 stars and 790
 // blink phases, without three minutes' wait; in a page of its own, whose

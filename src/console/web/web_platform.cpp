@@ -7,9 +7,7 @@
 #include <cmath>
 
 #include "console/description_text.h"
-#include "console/screen.h"
 #include "console/time_of_day.h"
-#include "console/vga/vga_blink.h"
 
 namespace lexumo {
 namespace {
@@ -27,7 +25,9 @@ EM_JS(void, page_paint, (const void* pixels, int pitch, int rows, int top, int x
     LexumoPage.paint(HEAPU8, pixels, pitch, rows, top, x, y, width, height);
 });
 EM_JS(void, page_keep, (int phase), { LexumoPage.keep(phase); });
-EM_JS(void, page_restore, (int phase), { LexumoPage.restore(phase); });
+EM_JS(void, page_restore, (int phase, int x, int y, int width, int height), {
+    LexumoPage.restore(phase, x, y, width, height);
+});
 EM_JS(void, page_line, (int kind), { LexumoPage.line(kind); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
@@ -58,6 +58,12 @@ bool keepsScreenOn(const View& view) {
     default:
         return false;
     }
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const int x = std::min(a.x, b.x);
+    const int y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
 }
 
 // 0x00RRGGBB as a canvas's bytes R, G, B, A.
@@ -140,10 +146,14 @@ void WebPlatform::draw(const View& view) {
 }
 
 // A blink turn's canvas is kept by the page the first time it is painted
-// with the content and shown from there after.
+// with the content; after, the bounds of what the turn changes are shown
+// from there.
 void WebPlatform::paintTurn(const VgaFrame& frame) {
     if (frame.turn && frame.turnShown) {
-        page_restore(*frame.turn);
+        if (frame.runs.empty()) return;
+        PixelRect bounds = windowRect(map_, frame.runs.front());
+        for (const PixelRect& run : frame.runs) bounds = unite(bounds, windowRect(map_, run));
+        page_restore(*frame.turn, bounds.x, bounds.y, bounds.width, bounds.height);
         return;
     }
     for (const PixelRect& run : frame.runs) paint(windowRect(map_, run));

@@ -12,9 +12,7 @@
 #include <utility>
 
 #include "console/program_end.h"
-#include "console/screen.h"
 #include "console/time_of_day.h"
-#include "console/vga/vga_blink.h"
 #include "window_keys.h"
 #include "x11_connection.h"
 

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <array>
 #include <csignal>
 #include <optional>
 #include <stdexcept>

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct _XDisplay;
@@ -14,7 +15,8 @@ namespace lexumo {
 
 // Pictures the X server keeps beside the window, so that showing one again
 // costs the program a request instead of its pixels: each holds the pixels
-// of some rectangles of the window, in a pixmap as large as their bounds.
+// of some rectangles of the window, in a pixmap as large as their bounds,
+// but for rectangles of one colour, which are filled.
 // Only under X and for 0x00RRGGBB pixels of the window's depth; elsewhere
 // nothing is kept. Apart from the window, since the X headers define names
 // that clash with ordinary code.
@@ -40,9 +42,11 @@ public:
 
 private:
     struct Picture {
-        unsigned long pixmap = 0;
+        bool kept = false;
+        unsigned long pixmap = 0;  // 0 when every rectangle is of one colour
         SDL_Rect bounds{};
         std::vector<SDL_Rect> rects;
+        std::vector<std::optional<std::uint32_t>> colours;  // each rectangle's one colour
     };
     void forget(Picture& picture);
 

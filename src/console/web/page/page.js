@@ -273,15 +273,16 @@ var LexumoPage = (() => {
       const image = new ImageData(new Uint8ClampedArray(heap.buffer, pixels, pitch * rows * 4), pitch, rows);
       context.putImageData(image, 0, top, x, y, width, height);
     },
-    // Keeps the canvas as blink phase `phase` shows it, and shows it again.
+    // Keeps the canvas as blink phase `phase` shows it, and shows its
+    // rectangle x, y, width, height again.
     keep(phase) {
       kept[phase] ??= document.createElement('canvas');
       kept[phase].width = canvas.width;
       kept[phase].height = canvas.height;
       kept[phase].getContext('2d', {alpha: false}).drawImage(canvas, 0, 0);
     },
-    restore(phase) {
-      context.drawImage(kept[phase], 0, 0);
+    restore(phase, x, y, width, height) {
+      context.drawImage(kept[phase], x, y, width, height, x, y, width, height);
     },
     // The kind of line being entered.
     line(kind) {
