@@ -68,7 +68,7 @@ Script scriptOf(Mode mode, const Target& target) {
     case Mode::Trickle:
         return {"", "GET /S/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
     case Mode::Script:
-        return {"GET " + target.path + "/app.js HTTP/1.1\r\n" + target.host + "\r\n", ""};
+        return {"GET " + target.path + "/board_view.mjs HTTP/1.1\r\n" + target.host + "\r\n", ""};
     case Mode::TokenTrickle:
         return {"GET " + target.path + " HTTP/1.1\r\n" + target.host + "X-Slow: ", std::string(8000, 'a')};
     default:

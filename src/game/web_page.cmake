@@ -1,7 +1,8 @@
 # The game as a web page: the module and its script beside the page's own
-# files, the font unpacked, the icons drawn, and a service worker whose
-# cache is named after the files it holds, all in web/ of the build folder;
-# and the same files as a release zip beside it.
+# files and the toolkit the pages share (src/console/page, with the
+# constants made from the C++), the font unpacked, the icons drawn, and a
+# service worker whose cache is named after the files it holds, all in web/
+# of the build folder; and the same files as a release zip beside it.
 set(LEXUMO_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 set(page_source ${PROJECT_SOURCE_DIR}/src/console/web/page)
 set(page_files index.html page.js storage.js tabs.js page.css web_view.mjs touch_keys.mjs manifest.webmanifest icon.svg)
@@ -30,6 +31,9 @@ add_custom_command(OUTPUT ${LEXUMO_WEB_DIR}/vga-font.psf
   DEPENDS ${font_gz}
   COMMENT "Unpacking the VGA font for the page")
 
+file(GLOB toolkit_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src/console/page
+  ${PROJECT_SOURCE_DIR}/src/console/page/*)
+list(SORT toolkit_files)
 # The icons: name, side in pixels, framed (shown as it is) or full (masked).
 set(icons icon-192.png:192:framed icon-512.png:512:framed icon-maskable-512.png:512:full
   apple-touch-icon.png:180:full)
@@ -49,15 +53,22 @@ endforeach()
 list(TRANSFORM drawn PREPEND ${LEXUMO_WEB_DIR}/ OUTPUT_VARIABLE drawn_files)
 
 set(copied "")
-foreach(file ${page_files})
-  add_custom_command(OUTPUT ${LEXUMO_WEB_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${page_source}/${file} ${LEXUMO_WEB_DIR}/${file}
-    DEPENDS ${page_source}/${file})
-  list(APPEND copied ${LEXUMO_WEB_DIR}/${file})
+foreach(source ${page_files} ${toolkit_files} lexumo_constants.mjs)
+  if(source IN_LIST page_files)
+    set(from ${page_source}/${source})
+  elseif(source IN_LIST toolkit_files)
+    set(from ${PROJECT_SOURCE_DIR}/src/console/page/${source})
+  else()
+    set(from ${LEXUMO_PAGE_CONSTANTS})
+  endif()
+  add_custom_command(OUTPUT ${LEXUMO_WEB_DIR}/${source}
+    COMMAND ${CMAKE_COMMAND} -E copy ${from} ${LEXUMO_WEB_DIR}/${source}
+    DEPENDS ${from})
+  list(APPEND copied ${LEXUMO_WEB_DIR}/${source})
 endforeach()
 
 # The service worker lists every file and names its cache after their hash.
-set(cached ${page_files} ${drawn} vga-font.psf lexumo91.js lexumo91.wasm)
+set(cached ${page_files} ${toolkit_files} lexumo_constants.mjs ${drawn} vga-font.psf lexumo91.js lexumo91.wasm)
 list(JOIN cached "," cached_joined)
 add_custom_command(OUTPUT ${LEXUMO_WEB_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DDIR=${LEXUMO_WEB_DIR} -DTEMPLATE=${page_source}/sw.js.in

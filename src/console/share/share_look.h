@@ -7,15 +7,13 @@
 
 namespace lexumo {
 
-// What the viewers' page draws with: the 8 x 16 glyph of every code page
-// 437 character (16 rows of 8 pixels, the high bit leftmost) and the
-// sixteen palette colours as 0xRRGGBB.
+// The glyphs the viewers' page draws with: the 8 x 16 glyph of every code
+// page 437 character, 16 rows of 8 dots, the high bit leftmost.
 struct ShareLook {
     std::array<std::uint8_t, 256 * 16> glyphs{};
-    std::array<std::uint32_t, 16> palette{};
 };
 
-// The viewers draw with the window's font and the VGA palette.
+// The viewers draw with the window's font.
 ShareLook shareLook(const VgaFont& font);
 
 }  // namespace lexumo

@@ -2,20 +2,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "share_server.h"
+#include "share_look.h"
 
 namespace lexumo {
 
-// The viewers' page, which loads its script and style from under `token`.
+// One file the viewers' page is made of, served as "/S/TOKEN/NAME".
+struct SharePageFile {
+    std::string name;
+    std::string_view contentType;
+    std::string body;
+};
+
+// The viewers' page, served as "/S/TOKEN", which loads the rest from
+// under the token.
 std::string sharePage(std::string_view token);
 
-// The page's script, with the glyphs and the palette it draws with.
-std::string shareScript(const ShareLook& look);
+// Every file under the token: the page's modules and styles (the share's
+// own and the pages' toolkit, built into the program) and "font.bin", the
+// glyphs of `look`.
+std::vector<SharePageFile> sharePageFiles(const ShareLook& look);
 
-std::string shareStyle();
+// True when `name` is one of the files above.
+bool isSharePageFile(std::string_view name);
 
-// What a viewer beyond the limit is shown.
-std::string tableFullPage();
+// What a viewer beyond the limit is shown, in the page's look.
+std::string tableFullPage(std::string_view token);
 
 }  // namespace lexumo

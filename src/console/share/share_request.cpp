@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "share_page.h"
 #include "share_token.h"
 
 namespace lexumo {
@@ -17,21 +18,25 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 constexpr std::string_view ROUTE_PREFIX = "/S/";
 
-constexpr std::array<std::pair<std::string_view, ShareRoute>, 5> ROUTES{{
+constexpr std::array<std::pair<std::string_view, ShareRoute>, 3> ROUTES{{
     {"", ShareRoute::Page},
-    {"/app.js", ShareRoute::Script},
-    {"/app.css", ShareRoute::Style},
     {"/events", ShareRoute::Events},
     {"/alive", ShareRoute::Alive},
 }};
 
-std::optional<ShareRoute> route(std::string_view path, std::string_view token) {
-    const bool tokenMatches = namesToken(path, token);
-    const std::string_view rest = path.substr(std::min(path.size(), ROUTE_PREFIX.size() + token.size()));
+// The route of `path` and, for a file, its name.
+std::optional<std::pair<ShareRoute, std::string_view>> route(std::string_view path, std::string_view token) {
+    if (!namesToken(path, token)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = path.substr(ROUTE_PREFIX.size() + token.size());
     for (const auto& [suffix, found] : ROUTES) {
-        if (rest == suffix && tokenMatches) {
-            return found;
+        if (rest == suffix) {
+            return std::pair{found, std::string_view()};
         }
+    }
+    if (rest.starts_with('/') && isSharePageFile(rest.substr(1))) {
+        return std::pair{ShareRoute::File, rest.substr(1)};
     }
     return std::nullopt;
 }
@@ -191,8 +196,8 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
     if (request.origin && !sameLetters(*request.origin, "http://" + endpoint.authority)) {
         return {403, std::nullopt};
     }
-    if (const std::optional<ShareRoute> found = route(request.path, endpoint.token)) {
-        return {200, found};
+    if (const auto found = route(request.path, endpoint.token)) {
+        return {200, found->first, found->second};
     }
     return {404, std::nullopt};
 }
@@ -200,10 +205,10 @@ ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& e
 RequestVerdict readRequest(std::string_view head, const ShareEndpoint& endpoint) {
     const HeadVerdict judged = judgeHead(head);
     if (judged.status != 200) {
-        return {judged.status, std::nullopt, false, {}};
+        return {judged.status, std::nullopt, false, {}, {}};
     }
     const ShareVerdict verdict = classifyRequest(judged.request, endpoint);
-    return {verdict.status, verdict.route, judged.request.method == "HEAD", viewerOf(judged.target)};
+    return {verdict.status, verdict.route, judged.request.method == "HEAD", viewerOf(judged.target), verdict.file};
 }
 
 std::string_view viewerOf(std::string_view target) {

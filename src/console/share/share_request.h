@@ -7,9 +7,9 @@
 
 namespace lexumo {
 
-// What a viewer may ask for: the page, its script and style, the stream,
-// and the page's word that it is still alive.
-enum class ShareRoute { Page, Script, Style, Events, Alive };
+// What a viewer may ask for: the page, one of its files, the stream, and
+// the page's word that it is still alive.
+enum class ShareRoute { Page, File, Events, Alive };
 
 // The parts of a request that decide its answer.
 struct ShareRequest {
@@ -55,6 +55,7 @@ HeadVerdict judgeHead(std::string_view bytes);
 struct ShareVerdict {
     int status;
     std::optional<ShareRoute> route;
+    std::string_view file = {};  // for File: its name (share_page.h)
     bool operator==(const ShareVerdict&) const = default;
 };
 
@@ -70,8 +71,9 @@ bool mayNameToken(std::string_view head, std::string_view token);
 // Decides a request: 431 for oversized headers, 400 for two Host headers
 // (which of them a proxy would heed is unknown), 421 when the Host is not
 // the endpoint (DNS rebinding), 405 for anything but GET and HEAD, 413 for
-// a body, 403 for a foreign Origin, 404 for any path but the five routes
-// under the token (a wrong token is just an unknown path).
+// a body, 403 for a foreign Origin, 404 for any path but the page, its
+// files, the stream and the word that it is alive under the token (a wrong
+// token is just an unknown path).
 ShareVerdict classifyRequest(const ShareRequest& request, const ShareEndpoint& endpoint);
 
 // A request as the share answers it, read from the bytes of its head.
@@ -80,6 +82,7 @@ struct RequestVerdict {
     std::optional<ShareRoute> route;
     bool headOnly = false;    // HEAD: the answer to GET without its body
     std::string_view viewer;  // the target's "viewer=ID", the page's own id for its stream
+    std::string_view file;    // for File: its name (share_page.h)
 };
 
 // The head judged, then the request it makes decided.

@@ -155,8 +155,7 @@ struct ShareServer::State {
     ShareLimits limits;
     ShareEndpoint endpoint;
     std::string page;
-    std::string script;
-    std::string style;
+    std::map<std::string, SharePageFile, std::less<>> files;  // by name
     std::string tableFull;
     int listening = -1;
     int epoll = -1;
@@ -364,12 +363,11 @@ void ShareServer::State::answer(int fd, Connection& connection, const RequestVer
             connection.out = answerOf(full ? 503 : 200, "text/html; charset=utf-8", full ? tableFull : page,
                                       verdict.headOnly, date);
             break;
-        case ShareRoute::Script:
-            connection.out = answerOf(200, "text/javascript; charset=utf-8", script, verdict.headOnly, date);
+        case ShareRoute::File: {
+            const SharePageFile& file = files.find(verdict.file)->second;
+            connection.out = answerOf(200, file.contentType, file.body, verdict.headOnly, date);
             break;
-        case ShareRoute::Style:
-            connection.out = answerOf(200, "text/css; charset=utf-8", style, verdict.headOnly, date);
-            break;
+        }
         case ShareRoute::Events:
             connection.out = streamHead(date);
             break;
@@ -545,9 +543,10 @@ ShareServer::ShareServer(const ShareAddress& address, const ShareLook& look, con
     state.endpoint.token = newShareToken();
     state.door = std::make_unique<ShareDoor>(limits, state.endpoint.token);
     state.page = sharePage(state.endpoint.token);
-    state.script = shareScript(look);
-    state.style = shareStyle();
-    state.tableFull = tableFullPage();
+    for (SharePageFile& file : sharePageFiles(look)) {
+        state.files.emplace(file.name, std::move(file));
+    }
+    state.tableFull = tableFullPage(state.endpoint.token);
     std::uint16_t port = 0;
     state.listening = listenAt(address, port);
     if (state.listening < 0) {

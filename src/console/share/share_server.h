@@ -19,8 +19,11 @@ struct ShareLimits {
     int viewers = 16;
     int viewersPerAddress = 4;
     int connections = 128;        // heads still coming at once, and answers still going out
-    int headsPerAddress = 8;      // heads still coming from one address, token or not
-    int strangersPerAddress = 4;  // of them, strangers
+    // Heads still coming from one address, token or not, and of them
+    // strangers: above the six connections a browser opens at once to load
+    // the page's files, with its stream and its word that it is alive.
+    int headsPerAddress = 12;
+    int strangersPerAddress = 8;
     Duration requestTime = std::chrono::seconds(2);   // for a stranger to send its whole request
     Duration headerTime = std::chrono::seconds(10);   // for a head naming the token, from its first byte
     Duration stallTime = std::chrono::seconds(10);    // a stream none of whose bytes go out for this long is closed

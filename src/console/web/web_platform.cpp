@@ -31,6 +31,7 @@ EM_JS(void, page_restore, (int phase, int x, int y, int width, int height), {
 EM_JS(void, page_line, (int kind), { LexumoPage.line(kind); });
 EM_JS(void, page_bell, (), { LexumoPage.bell(); });
 EM_JS(void, page_awake, (int on), { LexumoPage.awake(on); });
+EM_JS(int, page_steady, (), { return LexumoPage.steady() ? 1 : 0; });
 EM_JS(void, page_describe, (const char* json), { LexumoPage.describe(UTF8ToString(json)); });
 // Suspends the module until the page has stored the bytes, or kept them
 // itself where its storage refuses them.
@@ -73,7 +74,11 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 
 }  // namespace
 
-WebPlatform::WebPlatform(VgaFont font) : presenter_(std::move(font), Clock::now()) { active = this; }
+// The page asks once, at the start, whether the picture must hold still.
+WebPlatform::WebPlatform(VgaFont font) : presenter_(std::move(font), Clock::now()) {
+    active = this;
+    presenter_.setSteady(page_steady() != 0);
+}
 
 WebPlatform::~WebPlatform() { active = nullptr; }
 

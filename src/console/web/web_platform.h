@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/bell_queue.h"
+#include "console/bell_tone.h"
 #include "console/platform.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
@@ -18,8 +19,8 @@
 
 namespace lexumo {
 
-// The page sounds the bells handed to it this far apart (page.js).
-constexpr Duration PAGE_BELL_SPACING = std::chrono::milliseconds(500);
+// The page sounds the bells handed to it a tone and a gap apart (page.js).
+constexpr Duration PAGE_BELL_SPACING = std::chrono::milliseconds(BELL_TONE_MS + BELL_GAP_MS);
 
 // The console in a browser page: the VGA text mode's picture drawn on the
 // page's canvas at its device pixels, keys from the page, the bell through

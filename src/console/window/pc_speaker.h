@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <span>
 
+#include "console/bell_tone.h"
+
 namespace lexumo {
 
 constexpr int AUDIO_RATE = 48000;
 constexpr int AUDIO_BUFFER_SAMPLES = 1024;
-constexpr double BELL_PITCH_HZ = 896.0;
-constexpr int BELL_TONE_SAMPLES = AUDIO_RATE * 2 / 5;  // 0.4 s
-constexpr int BELL_GAP_SAMPLES = AUDIO_RATE / 10;      // 0.1 s between bells
+constexpr int BELL_TONE_SAMPLES = AUDIO_RATE / 1000 * BELL_TONE_MS;
+constexpr int BELL_GAP_SAMPLES = AUDIO_RATE / 1000 * BELL_GAP_MS;
 constexpr int BELL_SAMPLES = BELL_TONE_SAMPLES + BELL_GAP_SAMPLES;
 constexpr std::chrono::microseconds BELL_LENGTH{1'000'000LL * BELL_SAMPLES / AUDIO_RATE};
 

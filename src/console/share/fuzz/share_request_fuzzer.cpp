@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/share/share_page.h"
 #include "console/share/share_request.h"
 #include "fuzz_check.h"
 
@@ -65,10 +66,9 @@ std::optional<ShareRoute> plainRoute(std::string_view target) {
     if (rest.size() < token.size() || lower(rest.substr(0, token.size())) != token) return std::nullopt;
     const std::string suffix = rest.substr(token.size());
     if (suffix.empty()) return ShareRoute::Page;
-    if (suffix == "/app.js") return ShareRoute::Script;
-    if (suffix == "/app.css") return ShareRoute::Style;
     if (suffix == "/events") return ShareRoute::Events;
     if (suffix == "/alive") return ShareRoute::Alive;
+    if (suffix.starts_with("/") && lexumo::isSharePageFile(suffix.substr(1))) return ShareRoute::File;
     return std::nullopt;
 }
 

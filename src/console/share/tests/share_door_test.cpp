@@ -104,13 +104,15 @@ TEST(ShareDoor, OneAddressHoldsFewHeadsTokenOrNot) {
 TEST(ShareDoor, StrangersOfOneAddressMakeWayForItsNext) {
     const ShareLimits limits;
     ShareDoor door(limits, TOKEN);
-    for (int fd = 1; fd <= 10; ++fd) {
+    const int last = limits.strangersPerAddress + 6;
+    for (int fd = 1; fd <= last; ++fd) {
         door.opened(fd, "192.168.1.66", T0 + fd * 1ms);
         door.heard(fd, "", T0 + fd * 1ms);
     }
     EXPECT_EQ(door.size(), limits.strangersPerAddress);
-    EXPECT_TRUE(door.holds(10));
-    EXPECT_FALSE(door.holds(6));
+    EXPECT_TRUE(door.holds(last));
+    EXPECT_TRUE(door.holds(last - limits.strangersPerAddress + 1));
+    EXPECT_FALSE(door.holds(last - limits.strangersPerAddress));
 }
 
 TEST(ShareDoor, EveryHeadHasADeadlineFromItsFirstByte) {

@@ -111,8 +111,9 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
     const Case cases[] = {
         {"the page", request("GET", path), 200},
         {"the page from the QR code's capitals", request("GET", upper), 200},
-        {"the script", request("GET", path + "/app.js"), 200},
-        {"the style", request("GET", path + "/app.css"), 200},
+        {"the script", request("GET", path + "/share.mjs"), 200},
+        {"the font", request("GET", path + "/font.bin"), 200},
+        {"the style", request("GET", path + "/toolkit.css"), 200},
         {"wrong Host", "GET " + path + " HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port) + "\r\n\r\n", 421},
         {"foreign Origin", request("GET", path + "/events", "Origin: http://attacker.example\r\n"), 403},
         {"wrong token", request("GET", path.substr(0, path.size() - 1) + (path.back() == 'a' ? "b" : "a")), 404},
@@ -136,7 +137,7 @@ TEST_F(ShareServerTest, AnswersEachRequestWithItsStatus) {
         const std::string response = exchange(c.bytes);
         EXPECT_EQ(statusOf(response), c.status) << c.what << "\n" << response.substr(0, 300);
         for (const char* header :
-             {"Content-Type: text/", "Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
+             {"Content-Type: ", "Content-Security-Policy: default-src 'none'", "Referrer-Policy: no-referrer",
               "X-Content-Type-Options: nosniff", "Cache-Control: no-store"}) {
             EXPECT_NE(response.find(header), std::string::npos) << c.what << ": " << header;
         }
@@ -159,7 +160,7 @@ TEST_F(ShareServerTest, TheSeventeenthViewerFindsTheTableFull) {
     ASSERT_TRUE(waitForViewers(16, 2s));
     const std::string page = exchange(request("GET", path), 10);
     EXPECT_EQ(statusOf(page), 503);
-    EXPECT_NE(page.find("table full"), std::string::npos);
+    EXPECT_NE(page.find("The table is full"), std::string::npos);
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 10)), 503);
     viewers.pop_back();
     ASSERT_TRUE(waitForViewers(15, 2s));
@@ -176,7 +177,7 @@ TEST_F(ShareServerTest, OneAddressGetsFourViewers) {
     // A fifth phone there is told so by its page, not left reconnecting.
     const std::string page = exchange(request("GET", path), 3);
     EXPECT_EQ(statusOf(page), 503);
-    EXPECT_NE(page.find("table full"), std::string::npos);
+    EXPECT_NE(page.find("The table is full"), std::string::npos);
     EXPECT_EQ(statusOf(exchange(request("GET", path + "/events"), 4)), 200);
 }
 
@@ -329,10 +330,10 @@ TEST_F(ShareServerTest, EveryAttackLeavesRoomForASlowPhoneAndTheShareStopsAtOnce
         {"idle strangers from 34 addresses", [](const std::string&) { return Attack::Kind{300, 9, "", ""}; }},
         {"strangers trickling a request line",
          [](const std::string&) { return Attack::Kind{300, 9, "", "GET /S/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}; }},
-        {"the script fetched from one address, never read",
-         [](const std::string& get) { return Attack::Kind{300, 300, get + "/app.js HTTP/1.1\r\n\r\n", "", false}; }},
-        {"the script fetched from 100 addresses, never read",
-         [](const std::string& get) { return Attack::Kind{300, 3, get + "/app.js HTTP/1.1\r\n\r\n", "", false}; }},
+        {"the largest script fetched from one address, never read",
+         [](const std::string& get) { return Attack::Kind{300, 300, get + "/board_view.mjs HTTP/1.1\r\n\r\n", "", false}; }},
+        {"the largest script fetched from 100 addresses, never read",
+         [](const std::string& get) { return Attack::Kind{300, 3, get + "/board_view.mjs HTTP/1.1\r\n\r\n", "", false}; }},
         {"heads naming the token, trickling a header",
          [](const std::string& get) { return Attack::Kind{200, 200, get + " HTTP/1.1\r\nX-Slow: ", "aaaa"}; }},
     };
@@ -411,7 +412,7 @@ TEST_F(ShareServerTest, HeadIsAnsweredAsGetWithoutTheBody) {
         const std::size_t date = head.find("Date: ");
         return head.erase(date, head.find("\r\n", date) - date);
     };
-    for (const std::string& target : {path, path + "/app.js", path + "/app.css", std::string("/favicon.ico")}) {
+    for (const std::string& target : {path, path + "/share.mjs", path + "/toolkit.css", path + "/font.bin", std::string("/favicon.ico")}) {
         LoopbackClient getting(port);
         getting.send(request("GET", target));
         const std::string got = getting.receive(2s);

@@ -11,10 +11,10 @@ var LexumoPage = (() => {
   const status = document.getElementById('status');
   const download = document.getElementById('download');
   const STANDINGS = 'LEXUMO91.DAT';
-  // The PC speaker's beep: 896 Hz for 0.4 s, a bell every 0.5 s.
-  const BELL_HZ = 896;
-  const BELL_TONE = 0.4;
-  const BELL_SPACING = 0.5;
+  // The PC speaker's beep as the C++ defines it; the audio starts only
+  // after a key, long after the constants have come.
+  let bellTone = null;
+  import('./lexumo_constants.mjs').then(c => { bellTone = c; });
   const AUDIO_LINGER_MS = 500;
 
   let wakeUp = null;       // resumes the module's wait
@@ -32,7 +32,6 @@ var LexumoPage = (() => {
   let downloadUrl = '';
   let latest = null;       // the standings last written
   const kept = [null, null, null, null];  // each blink phase's canvas: text and cursor
-  const steady = window.matchMedia('(prefers-reduced-motion: reduce)');
   let lastMeaning = null;  // what the screen means, as last described
   let onMeaning = null;    // the views' listener
   let composing = false;
@@ -210,7 +209,6 @@ var LexumoPage = (() => {
     entry.addEventListener('compositionstart', () => { composing = true; });
     entry.addEventListener('compositionend', onCompositionEnd);
     document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
-    steady.addEventListener('change', wake);
     document.getElementById('new-game').addEventListener('click', () => location.reload());
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'visible') {
@@ -313,8 +311,6 @@ var LexumoPage = (() => {
       if (lastMeaning) listener(lastMeaning);
     },
     press,
-    // Under reduced motion the picture's blinking text stays lit.
-    steady: () => steady.matches,
     // From the board to the scores the screen stays on.
     awake(on) {
       if (on) {
@@ -324,24 +320,29 @@ var LexumoPage = (() => {
         releaseWakeLock();
       }
     },
+    // Whether the picture must hold still: blinking text and the cursor
+    // shown steadily.
+    steady() {
+      return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    },
     sleep(ms, resume) {
       if (stopped) return;
       wakeUp = resume;
       if (ms >= 0) timer = setTimeout(wake, ms);
     },
     bell() {
-      if (!audio) return;
+      if (!audio || !bellTone) return;
       audio.resume();
       const at = Math.max(audio.currentTime, bellsEnd);
       const tone = audio.createOscillator();
       const level = audio.createGain();
       tone.type = 'square';
-      tone.frequency.value = BELL_HZ;
+      tone.frequency.value = bellTone.BELL_PITCH_HZ;
       level.gain.value = 0.2;
       tone.connect(level).connect(audio.destination);
       tone.start(at);
-      tone.stop(at + BELL_TONE);
-      bellsEnd = at + BELL_SPACING;
+      tone.stop(at + bellTone.BELL_TONE_MS / 1000);
+      bellsEnd = at + (bellTone.BELL_TONE_MS + bellTone.BELL_GAP_MS) / 1000;
       quietAudio();
     },
     // Offers the bytes for download first, then stores them; the game goes

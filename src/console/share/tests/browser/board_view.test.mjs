@@ -1,7 +1,7 @@
 // A phone in portrait follows a whole game of the real program in its board
 // view, shared from a tmux terminal on a clock five times faster: the
 // board, the time left, the players and the totals it shows are the
-// terminal's; the view switch works on every screen; its accessibility
+// terminal's; the view switch (and nothing else) switches on every screen; its accessibility
 // tree holds one table, one list of players and one live region; what the
 // live region announces over the round is said once each, across a
 // reconnect; at 200 % text size nothing leaves the screen; every text has
@@ -10,7 +10,7 @@
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
-import { gameInTmux, sleep } from "./game_in_tmux.mjs";
+import { gameInTmux } from "./game_in_tmux.mjs";
 
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const TICK_S = 109 / 18.2065;
@@ -34,14 +34,8 @@ function terminalBoard(top) {
   return faces;
 }
 
-function terminalStars() {
-  const rows = terminalRows();
-  let stars = 0;
-  for (let column = 7; column <= 35; ++column) stars += cellAt(rows, 21, column) === "*" ? 1 : 0;
-  return stars;
-}
 
-const boardCells = page => page.locator("#board td").allTextContents();
+const boardCells = page => page.locator(".bv-board td").allTextContents();
 const kindShown = (page, kind) =>
   page.waitForFunction(k => document.getElementById("board-view").dataset.kind === k, kind, { timeout: 10000 });
 const announced = page => page.locator("#announcer p").allTextContents();
@@ -57,7 +51,7 @@ async function outsideTheScreen(page) {
     for (const element of [document.getElementById("switch"), ...document.querySelectorAll("#board-view *")]) {
       const box = element.getBoundingClientRect();
       if (box.width === 0 && box.height === 0) continue;
-      const mustShow = element.matches("#board td, #time");
+      const mustShow = element.matches(".bv-board td, .bv-time");
       if (box.left < 0 || box.right > width + 0.5 || (mustShow && (box.top < 0 || box.bottom > height + 0.5))) {
         out.push(`${element.tagName}#${element.id}.${element.className} ${JSON.stringify(box)}`);
       }
@@ -104,15 +98,20 @@ async function switchesBothWays(page, what) {
   assert.equal(await viewShown(page), "image", what);
   assert.ok(await page.locator("#screen").isVisible(), what);
   await page.tap("#screen");
-  assert.equal(await viewShown(page), "board", what);
-  assert.ok(await page.locator("#board-view").isVisible(), what);
-  await page.tap("#board-view", { position: { x: 10, y: 10 } });
   assert.equal(await viewShown(page), "image", what);
   await page.tap("#switch");
   assert.equal(await viewShown(page), "board", what);
-  // A screen reader's activation is a click alone: the view stays.
-  await page.locator("#board-view").dispatchEvent("click");
+  assert.ok(await page.locator("#board-view").isVisible(), what);
+  await page.tap("#board-view", { position: { x: 10, y: 10 } });
   assert.equal(await viewShown(page), "board", what);
+}
+
+// True when `expected` is said in that order, each once, among what was
+// said (the scores may say more: whose turn, the rules, the points typed).
+function saidInOrder(said, expected) {
+  let at = 0;
+  for (const text of said) if (text === expected[at]) ++at;
+  return at === expected.length && new Set(said).size === said.length;
 }
 
 let browser;
@@ -131,14 +130,17 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   const large = await (await browser.newContext(PHONE)).newPage();
   // The phone's own text size at 200 %: the default font size the page's rem follows.
   await (await large.context().newCDPSession(large)).send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
-  await Promise.all([phone.goto(url), large.goto(url)]);
+  // One after the other: from one address the share's door lets in only so
+  // many connections that have not sent their request yet (a page opens six).
+  await phone.goto(url);
+  await large.goto(url);
 
   keys("Space");  // the share screen gives way to the title
   await waitForText("PRESS ANY KEY");
-  await phone.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
-  assert.deepEqual(await phone.locator("#lines p").allTextContents(),
+  await phone.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  assert.deepEqual(await phone.locator(".bv-lines p").allTextContents(),
                    ["LEXUMO", "91", "by", "Zelmot", "PRESS ANY KEY TO START GAME"]);
-  await large.waitForFunction(() => document.getElementById("lines").textContent.includes("LEXUMO"), null, { timeout: 10000 });
+  await large.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await outsideTheScreen(large), []);
   await switchesBothWays(phone, "title");
   // In landscape the image comes first, the board view on the button.
@@ -148,12 +150,12 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   assert.equal(await viewShown(landscape), "image");
   await landscape.tap("#switch");
   assert.equal(await viewShown(landscape), "board");
-  assert.ok(await landscape.locator("#lines").isVisible());
+  assert.ok(await landscape.locator(".bv-lines").isVisible());
   await landscape.close();
   keys("Space");
   await waitForText("HOW MANY PEOPLE ARE PLAYING");
   keys("1");
-  await sleep(300);
+  await waitForText("INITIALS");
   keys("a", "b", "Enter");
   await waitForText("TIMER");
 
@@ -162,7 +164,7 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   await kindShown(large, "round");
   const board = terminalBoard(2);
   assert.deepEqual(await boardCells(phone), board);
-  assert.deepEqual(await phone.locator("#players li").allTextContents(), ["AB 0"]);
+  assert.deepEqual(await phone.locator(".bv-players li").allTextContents(), ["AB 0"]);
   const tree = await phone.locator("body").ariaSnapshot();
   const count = pattern => (tree.match(pattern) ?? []).length;
   assert.equal(count(/^\s*- table\b/gm), 1, tree);
@@ -170,10 +172,11 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   assert.equal(count(/^\s*- cell\b/gm), 16, tree);
   assert.equal(count(/^\s*- list\b/gm), 1, tree);
   assert.equal(count(/^\s*- log\b/gm), 1, tree);
-  assert.equal(await phone.locator("[aria-live], [role=log], [role=status], [role=alert]").count(), 1);
+  assert.equal(await phone.locator("[aria-live], [role=log], [role=alert]").count(), 1);
+  assert.equal(await phone.locator("[role=status]").count(), 1);
   await switchesBothWays(phone, "play screen");
 
-  await sleep(2500);
+  await phone.waitForFunction(() => document.querySelector(".bv-time").textContent !== "");
   assert.deepEqual(await outsideTheScreen(large), []);
   assert.deepEqual(await lowContrast(large), []);
   assert.deepEqual(await lowContrast(phone), []);
@@ -186,12 +189,12 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   // of the round repeats nothing.
   // A star changes the clock alone: the rest of the view, where a screen
   // reader may stand, stays the same elements.
-  await phone.evaluate(() => { document.querySelector("#players li").dataset.kept = "yes"; });
+  await phone.evaluate(() => { document.querySelector(".bv-players li").dataset.kept = "yes"; });
   const samples = [];
   for (let i = 0; i < 8; ++i) {
-    const stars = terminalStars();
+    const stars = game.stars();
     const [left, shownStars] = await phone.evaluate(() =>
-      [document.getElementById("time").textContent, document.querySelectorAll("#bar span.on").length]);
+      [document.querySelector(".bv-time").textContent, document.querySelectorAll(".bv-bar span.on").length]);
     samples.push({ stars, shownStars, left });
     const [minutes, seconds] = left.split(":").map(Number);
     const leftSeconds = minutes * 60 + seconds;
@@ -199,12 +202,16 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
     assert.ok(leftSeconds <= 30 * TICK_S - shownStars * TICK_S + 1 && leftSeconds >= 30 * TICK_S - (shownStars + 1) * TICK_S - 1,
               JSON.stringify(samples));
     if (i === 3) {
-      assert.equal(await phone.locator("#players li").first().getAttribute("data-kept"), "yes");
+      assert.equal(await phone.locator(".bv-players li").first().getAttribute("data-kept"), "yes");
       await context.setOffline(true);
-      await phone.waitForFunction(() => document.getElementById("state").textContent === "reconnecting", null, { timeout: 10000 });
+      await phone.waitForFunction(() => document.body.dataset.state === "lost", null, { timeout: 10000 });
+      assert.equal(await phone.textContent(".status-state"), "Connection lost, reconnecting");
+      assert.equal(await phone.locator(".bv-clock.bv-stale").count(), 1);
       await context.setOffline(false);
+      await phone.waitForFunction(() => document.body.dataset.state === "live", null, { timeout: 10000 });
+      assert.equal(await phone.textContent(".status-state"), "Back");
     }
-    await sleep(1300);
+    await game.waitForStars(stars + 1, 60000);
   }
   const lefts = samples.map(s => s.left);
   assert.ok(samples.at(-1).shownStars > samples[0].shownStars + 3, JSON.stringify(samples));
@@ -212,7 +219,7 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
 
   await waitForText("TIME'S UP", 60000);
   await kindShown(phone, "timeup");
-  assert.equal(await phone.locator("#heading").textContent(), "TIME'S UP");
+  assert.equal(await phone.locator(".bv-heading").textContent(), "Time's up");
   await phone.screenshot({ path: "phone-time-up.png" });
   await switchesBothWays(phone, "time's up");
   keys("Space");
@@ -222,12 +229,16 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   keys("Space");
   await waitForText("SCORE THIS ROUND");
   await kindShown(phone, "scores");
+  assert.equal(await phone.locator(".bv-turn").textContent(), "AB's turn");
+  assert.ok((await phone.locator(".bv-rules p").allTextContents()).some(line => line.includes("LETTER WORDS")));
+  assert.equal(await phone.locator(".bv-entry-label").textContent(), "Points of AB this round");
   keys("5", "Enter");
   await waitForText("TOTAL SCORES");
   await kindShown(phone, "totals");
   const totalsRow = terminalRows()[5].join("").replace(/\s+/g, " ").trim();
   assert.equal(totalsRow, "A B = 5");  // two terminal columns a cell
-  assert.deepEqual(await phone.locator("#players li").allTextContents(), ["AB 5"]);
+  assert.deepEqual(await phone.locator(".bv-players li").allTextContents(), ["AB 5"]);
+  assert.equal(await phone.locator(".bv-players").getAttribute("aria-label"), "Totals");
   await phone.screenshot({ path: "phone-totals.png" });
   await kindShown(large, "totals");
   assert.deepEqual(await outsideTheScreen(large), []);
@@ -235,11 +246,17 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   await switchesBothWays(phone, "totals");
 
   const board4 = [0, 1, 2, 3].map(row => `Row ${row + 1}: ${board.slice(4 * row, 4 * row + 4).join(", ")}`);
-  const expected = ["Round 1 starts", ...board4, "2 minutes left", "1 minute left", "30 seconds left",
-                    "10 seconds left", "Time's up", "Totals: AB 5"];
-  assert.deepEqual(await announced(phone), expected);
-  assert.deepEqual(await announced(large), expected);
-
   keys("q");
-  await phone.waitForFunction(() => document.getElementById("state").textContent === "ended", null, { timeout: 5000 });
+  await phone.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 15000 });
+  // The final standings stay once the game has ended.
+  assert.equal(await phone.locator(".bv-heading").textContent(), "Final standings");
+  assert.deepEqual(await phone.locator(".bv-players li").allTextContents(), ["AB 5"]);
+
+  const expected = ["Round 1 starts", ...board4, "2 minutes left", "1 minute left", "30 seconds left",
+                    "10 seconds left", "Time's up", "AB's turn: Points of AB this round",
+                    "Totals: AB 5", "Final standings: AB 5", "Game over"];
+  for (const page of [phone, large]) {
+    const said = await announced(page);
+    assert.ok(saidInOrder(said, expected), JSON.stringify(said));
+  }
 });

@@ -8,7 +8,8 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+// The pause between two looks at a condition.
+const nextLook = () => new Promise(resolve => setTimeout(resolve, 100));
 
 function freePort() {
   return new Promise(resolve => {
@@ -29,15 +30,26 @@ export function gameInTmux(label) {
 
   // Waits for `text` on the terminal, blanks aside (a 40-column screen has
   // two terminal columns a cell).
-  async function waitForText(text, within = 30000) {
+  async function waitFor(holds, what, within = 30000) {
     const until = Date.now() + within;
-    const bare = t => t.replace(/\s/g, "");
     while (Date.now() < until) {
-      if (bare(capture()).includes(bare(text))) return;
-      await sleep(100);
+      if (holds(capture())) return;
+      await nextLook();
     }
-    assert.fail(`no "${text}" on the terminal:\n${capture()}`);
+    assert.fail(`${what}:\n${capture()}`);
   }
+  const bare = t => t.replace(/\s/g, "");
+  const waitForText = (text, within) => waitFor(shown => bare(shown).includes(bare(text)), `no "${text}" on the terminal`, within);
+  const waitForGone = (text, within) => waitFor(shown => !bare(shown).includes(bare(text)), `"${text}" stays on the terminal`, within);
+  // The clock bar's stars: row 21, columns 7 to 35 of a 40-column screen,
+  // two terminal columns a cell.
+  const starsOf = shown => {
+    const row = [...(shown.split("\n")[20] ?? "").padEnd(80)];
+    let stars = 0;
+    for (let column = 7; column <= 35; ++column) stars += row[(column - 1) * 2] === "*" ? 1 : 0;
+    return stars;
+  };
+  const waitForStars = (count, within) => waitFor(shown => starsOf(shown) >= count, `fewer than ${count} stars`, within);
 
   // Starts the game and gives the address of its share.
   async function start() {
@@ -64,7 +76,8 @@ export function gameInTmux(label) {
   }
 
   return {
-    start, stop, waitForText,
+    start, stop, waitForText, waitForGone, waitForStars,
+    stars: () => starsOf(capture()),
     keys: (...k) => tmux("send-keys", "-t", "game", ...k),
     // The terminal's rows as arrays of characters.
     rows: () => capture().split("\n").slice(0, 25).map(row => [...row.padEnd(80)]),

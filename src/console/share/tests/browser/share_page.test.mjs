@@ -1,16 +1,13 @@
-// The share page in Debian's chromium: what it draws against the host's
-// cells, following a live share, offline and back, frozen and resumed, and
-// the end. SHARE_DEMO names the demo share program, CHROMIUM the browser.
+// The share page in Debian's chromium: what it draws against the C++ VGA
+// picture of the same cells at each blink phase, following a live share,
+// offline and back, frozen and resumed, and the end. SHARE_DEMO names the
+// demo share program, CHROMIUM the browser.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
-import { decodePng } from "./png.mjs";
-
-const MARGIN = 16;
-const WIDTH = 640 + 2 * MARGIN;
-const HEIGHT = 400 + 2 * MARGIN;
+import AxeBuilder from "@axe-core/playwright";
 
 // The demo share: one JSON line out for every line in.
 class Demo {
@@ -38,50 +35,51 @@ class Demo {
   }
 }
 
-// The colour the host's image has at canvas pixel (x, y), blinking cells
-// and the cursor shown (the page runs with reduced motion: no blinking).
-function expectedColour(image, look, x, y) {
-  const { glyphs, palette } = look;
-  const cells = Buffer.from(image.cells, "base64");
-  if (x < MARGIN || y < MARGIN || x >= WIDTH - MARGIN || y >= HEIGHT - MARGIN) return palette[image.border];
-  const scale = 640 / image.width / 8;
-  const column = Math.floor((x - MARGIN) / (8 * scale)), row = Math.floor((y - MARGIN) / 16);
-  const dotX = Math.floor((x - MARGIN) / scale) % 8, dotY = (y - MARGIN) % 16;
-  const ch = cells[(row * 80 + column) * 2], attr = cells[(row * 80 + column) * 2 + 1];
-  let bits = glyphs[ch * 16 + dotY];
-  if (image.image % 3 === 0 && row === 4 && column === 9 && dotY >= 14) bits = 0xff;
-  return palette[bits & (0x80 >> dotX) ? attr & 15 : (attr >> 4) & 7];
+// The picture's border and size, as the share page draws it.
+const BORDER_X = 22, BORDER_Y = 16, WIDTH = 720 + 2 * BORDER_X, HEIGHT = 400 + 2 * BORDER_Y;
+// The VGA's blink phases in ms: text, cursor.
+const TEXT_MS = 16 * 800 * 449 / 25175, CURSOR_MS = TEXT_MS / 2;
+
+// The canvas's pixels as 0xRRGGBB, and the palette the page draws with.
+async function canvasOf(page) {
+  const { data, palette, phases } = await page.evaluate(async () => {
+    const canvas = document.getElementById("screen");
+    const image = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const constants = await import(location.pathname + "/lexumo_constants.mjs");
+    let bytes = "";
+    for (let at = 0; at < image.data.length; at += 0x8000) {
+      bytes += String.fromCharCode(...image.data.subarray(at, at + 0x8000));
+    }
+    return { data: btoa(bytes), palette: constants.PALETTE, phases: canvas.dataset.phases };
+  });
+  const bytes = Buffer.from(data, "base64"), pixels = [];
+  for (let at = 0; at < bytes.length; at += 4) pixels.push(bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2]);
+  return { pixels, palette, phases };
 }
 
-// Compares the screenshot with the host's image at sampled cells (every
-// pixel of each) and at the border; returns the mismatches.
-function compare(shot, image, look) {
+// Where the canvas differs from the C++ picture of image `n` in `phases`
+// inside the border, and from the border's colour around it: the first few.
+async function differences(page, image, phases) {
+  const { pixels, palette } = await canvasOf(page);
+  const picture = Buffer.from((await demo.ask(`picture ${image.image} ${phases.text ? 1 : 0} ${phases.cursor ? 1 : 0}`)).picture, "base64");
   const wrong = [];
-  const columns = image.width;
-  const check = (x, y) => {
-    const at = (y * shot.width + x) * 4;
-    const got = shot.pixels[at] << 16 | shot.pixels[at + 1] << 8 | shot.pixels[at + 2];
-    const want = expectedColour(image, look, x, y);
-    if (got !== want && wrong.length < 5) wrong.push(`(${x},${y}) ${got.toString(16)} != ${want.toString(16)}`);
-  };
-  const scale = 640 / columns / 8;
-  for (let sample = 0; sample < 60; ++sample) {
-    const row = (sample * 7) % 25, column = (sample * 13 + 4) % columns;
-    for (let dy = 0; dy < 16; ++dy) {
-      for (let dx = 0; dx < 8 * scale; ++dx) check(MARGIN + column * 8 * scale + dx, MARGIN + row * 16 + dy);
+  for (let y = 0; y < HEIGHT; ++y) {
+    for (let x = 0; x < WIDTH; ++x) {
+      const inside = x >= BORDER_X && x < WIDTH - BORDER_X && y >= BORDER_Y && y < HEIGHT - BORDER_Y;
+      const want = palette[inside ? picture[(y - BORDER_Y) * 720 + x - BORDER_X] : image.border];
+      const got = pixels[y * WIDTH + x];
+      if (got !== want && wrong.length < 5) wrong.push(`(${x},${y}) ${got.toString(16)} != ${want.toString(16)}`);
     }
   }
-  for (let x = 0; x < WIDTH; x += 7) { check(x, 3); check(x, HEIGHT - 3); }
   return wrong;
 }
 
-let demo, look, url, browser, context;
+let demo, url, browser, context;
 
 before(async () => {
   demo = new Demo(process.env.SHARE_DEMO);
   const hello = await demo.read();
   url = hello.url;
-  look = { glyphs: Buffer.from(hello.glyphs, "base64"), palette: hello.palette };
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
   context = await browser.newContext({ viewport: { width: WIDTH, height: 600 }, reducedMotion: "reduce" });
 }, { timeout: 30000 });
@@ -99,32 +97,72 @@ let serial = 0;
 async function publish(n) {
   const image = await demo.ask("frame " + n);
   image.serial = ++serial;
+  image.cursor = n % 3 === 0;  // as the demo publishes it
   return image;
 }
 
 async function state(page) {
-  return page.textContent("#state");
+  return page.evaluate(() => document.body.dataset.state);
 }
 
-test("the page draws the host's cells with the VGA glyphs, palette and border", { timeout: 60000 }, async () => {
-  const page = await context.newPage();
+const LIT = { text: true, cursor: true };
+
+// The first moment at or after `from` (ms) in the blink phases `phases`.
+function momentIn(phases, from) {
+  for (let t = Math.ceil(from); ; ++t) {
+    const text = Math.floor(t / TEXT_MS) % 2 === 0, cursor = Math.floor(t / CURSOR_MS) % 2 === 0;
+    // Clear of the edges of both phases by a millisecond.
+    const clear = [TEXT_MS, CURSOR_MS].every(ms => t % ms > 1 && ms - t % ms > 1);
+    if (text === phases.text && cursor === phases.cursor && clear) return t;
+  }
+}
+
+test("the page draws the C++ VGA picture dot for dot in each blink phase", { timeout: 60000 }, async (t) => {
+  const moving = await browser.newContext({ viewport: { width: WIDTH, height: 600 } });
+  t.after(() => moving.close());
+  const page = await moving.newPage();
+  await page.clock.install();
   const response = await page.goto(url);
   assert.equal(response.status(), 200);
-  for (const n of [0, 1, 6, 9]) {
+  // The page's clock moves only when the test moves it.
+  await page.clock.pauseAt(Date.now() + 1000);
+  // Blinking cells in 80 and in 40 columns, with the cursor and without.
+  for (const n of [0, 3, 1]) {
     const image = await publish(n);
     await shown(page, image);
-    const shot = decodePng(await page.locator("#screen").screenshot());
-    assert.equal(shot.width, WIDTH);
-    assert.equal(shot.height, HEIGHT);
-    assert.deepEqual(compare(shot, image, look), [], `image ${n} (${image.width} columns)`);
+    for (const phases of [LIT, { text: true, cursor: false }, { text: false, cursor: true }, { text: false, cursor: false }]) {
+      const now = await page.evaluate(() => performance.now());
+      await page.clock.runFor(momentIn(phases, now + 1) - now);
+      // Without a cursor only the text's phase moves the picture.
+      const expected = (phases.text ? "text" : "") + "," + (phases.cursor ? "cursor" : "");
+      const painted = (await canvasOf(page)).phases;
+      assert.equal(image.cursor ? painted : painted.split(",")[0], image.cursor ? expected : expected.split(",")[0],
+                   `image ${n} at ${await page.evaluate(() => performance.now())} ms`);
+      assert.deepEqual(await differences(page, image, phases), [], `image ${n} (${image.width} columns) ${expected}`);
+    }
   }
   assert.equal(await state(page), "live");
+});
+
+test("under reduced motion the picture holds still, blinking text and cursor lit", { timeout: 60000 }, async () => {
+  const page = await context.newPage();
+  await page.clock.install();
+  await page.goto(url);
+  await page.clock.pauseAt(Date.now() + 1000);
+  const image = await publish(6);
+  await shown(page, image);
+  for (const step of [0, TEXT_MS, CURSOR_MS]) {
+    await page.clock.runFor(Math.round(step));
+    assert.deepEqual(await differences(page, image, LIT), []);
+  }
   await page.close();
 });
 
 test("two phones follow a live share to its newest image", { timeout: 60000 }, async () => {
   const phones = [await context.newPage(), await context.newPage()];
-  await Promise.all(phones.map(page => page.goto(url)));
+  // One after the other: from one address the share's door lets in only so
+  // many connections that have not sent their request yet (a page opens six).
+  for (const page of phones) await page.goto(url);
   const delays = [];
   let image;
   for (let n = 10; n < 50; ++n) {
@@ -134,26 +172,24 @@ test("two phones follow a live share to its newest image", { timeout: 60000 }, a
       const painted = Number(await page.locator("#screen").getAttribute("data-painted-at"));
       delays.push(painted - image.at);
     }
-    await new Promise(resolve => setTimeout(resolve, 120));
   }
   delays.sort((a, b) => a - b);
   console.log(`host change to paint: p50 ${delays[Math.floor(delays.length * 0.5)]} ms, ` +
               `p99 ${delays[Math.floor(delays.length * 0.99)]} ms over ${delays.length}`);
   for (const page of phones) {
-    const shot = decodePng(await page.locator("#screen").screenshot());
-    assert.deepEqual(compare(shot, image, look), []);
+    assert.deepEqual(await differences(page, image, LIT), []);
     await page.close();
   }
 });
 
-test("offline the page says reconnecting, and back online it is live again", { timeout: 60000 }, async () => {
+test("offline the page says the connection is lost, and back online it is back", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);
   await shown(page, await publish(50));
   await context.setOffline(true);
   try {
-    await page.waitForFunction(() => document.getElementById("state").textContent === "reconnecting", null,
-                               { timeout: 5000 });
+    await page.waitForFunction(() => document.body.dataset.state === "lost", null, { timeout: 5000 });
+    assert.equal(await page.textContent("[role=status]"), "Connection lost, reconnecting");
     assert.equal(await page.locator("#screen").getAttribute("class"), "stale");
   } finally {
     await context.setOffline(false);
@@ -161,7 +197,8 @@ test("offline the page says reconnecting, and back online it is live again", { t
   const image = await publish(51);
   await shown(page, image);
   assert.equal(await state(page), "live");
-  assert.deepEqual(compare(decodePng(await page.locator("#screen").screenshot()), image, look), []);
+  assert.equal(await page.textContent("[role=status]"), "Back");
+  assert.deepEqual(await differences(page, image, LIT), []);
   await page.close();
 });
 
@@ -172,7 +209,6 @@ test("a page frozen and resumed catches up with the newest image", { timeout: 60
   const session = await context.newCDPSession(page);
   await session.send("Page.setWebLifecycleState", { state: "frozen" });
   await publish(53);
-  await new Promise(resolve => setTimeout(resolve, 3000));
   const image = await publish(54);
   await session.send("Page.setWebLifecycleState", { state: "active" });
   await shown(page, image);
@@ -197,20 +233,29 @@ test("a fifth phone behind one address says the table is full, and gets in once 
     await shown(page, image);
     phones.push(phoneContext);
   }
+  // A phone that comes now gets the table-full page, in the page's look.
+  const turnedAway = await (await browser.newContext({ viewport: { width: 390, height: 844 } })).newPage();
+  assert.equal((await turnedAway.goto(url)).status(), 503);
+  assert.equal(await turnedAway.textContent("h1"), "The table is full");
+  assert.match(await turnedAway.getAttribute("meta[name=viewport]", "content"), /width=device-width/);
+  assert.equal(await turnedAway.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(0, 0, 0)");
+  const { violations } = await new AxeBuilder({ page: turnedAway }).analyze();
+  assert.deepEqual(violations.map(v => v.id), []);
+  await turnedAway.context().close();
   release();
-  await late.waitForFunction(() => document.getElementById("state").textContent === "table full", null,
-                             { timeout: 5000 });
+  await late.waitForFunction(() => document.body.dataset.state === "full", null, { timeout: 5000 });
   await phones.pop().close();
-  await late.waitForFunction(() => document.getElementById("state").textContent === "live", null, { timeout: 15000 });
+  await late.waitForFunction(() => document.body.dataset.state === "live", null, { timeout: 15000 });
   await Promise.all(phones.map(phone => phone.close()));
   await lateContext.close();
 });
 
-test("when the share ends the page says ended", { timeout: 60000 }, async () => {
+test("when the share ends the page says the game has ended", { timeout: 60000 }, async () => {
   const page = await context.newPage();
   await page.goto(url);
   await shown(page, await publish(55));
   await demo.ask("end");
-  await page.waitForFunction(() => document.getElementById("state").textContent === "ended", null, { timeout: 5000 });
+  await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
+  assert.equal(await page.textContent("[role=status]"), "The game has ended");
   await page.close();
 });

@@ -1,14 +1,19 @@
 // A share on loopback driven line by line from standard input, for the
 // browser tests: "frame N" publishes the N-th test image and describes it
-// on standard output, "end" ends the share; the end of input stops it.
+// on standard output; "picture N TEXT CURSOR" gives the VGA picture of the
+// N-th image in the blink phases TEXT and CURSOR (1 shown, 0 hidden), its
+// palette numbers row by row in base64; "end" ends the share; the end of
+// input stops it.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "console/share/share_frame.h"
 #include "console/share/share_look.h"
 #include "console/share/share_server.h"
+#include "console/vga/text_image.h"
 
 namespace {
 
@@ -50,12 +55,7 @@ int main() {
     const lexumo::VgaFont font = lexumo::loadVgaFont(std::string(lexumo::DEFAULT_FONT_PATH));
     const lexumo::ShareLook look = lexumo::shareLook(font);
     lexumo::ShareServer server(lexumo::ShareAddress{"127.0.0.1", 0}, look);
-    std::cout << "{\"url\":\"" << server.url() << "\",\"glyphs\":\""
-              << lexumo::base64(look.glyphs.data(), look.glyphs.size()) << "\",\"palette\":[";
-    for (std::size_t i = 0; i < look.palette.size(); ++i) {
-        std::cout << (i ? "," : "") << look.palette[i];
-    }
-    std::cout << "]}" << std::endl;
+    std::cout << "{\"url\":\"" << server.url() << "\"}" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.starts_with("frame ")) {
@@ -65,6 +65,15 @@ int main() {
             server.publish(lexumo::View{screen, 5, 10, cursor});
             std::cout << "{\"image\":" << n << ",\"at\":" << millisecondsNow() << ",\"width\":" << screen.width
                       << ",\"border\":" << screen.border << ",\"cells\":\"" << describe(screen) << "\"}"
+                      << std::endl;
+        } else if (line.starts_with("picture ")) {
+            int n = 0, text = 1, cursor = 1;
+            std::sscanf(line.c_str(), "picture %d %d %d", &n, &text, &cursor);
+            const lexumo::Screen screen = testImage(n);
+            auto image = std::make_unique<lexumo::TextImage>();
+            lexumo::drawTextImage(*image, font, lexumo::View{screen, 5, 10, n % 3 == 0},
+                                  lexumo::BlinkPhases{text != 0, cursor != 0});
+            std::cout << "{\"picture\":\"" << lexumo::base64(image->dots.data(), image->dots.size()) << "\"}"
                       << std::endl;
         } else if (line == "end") {
             server.end();

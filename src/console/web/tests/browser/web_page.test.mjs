@@ -377,6 +377,19 @@ test("offline: after one visit the page loads and plays a round with no network"
   await context.close();
 });
 
+test("under reduced motion the picture holds still: the title's blinking text lit in every phase", async () => {
+  const { context, page } = await openPage({ reducedMotion: "reduce" });
+  await page.goto(server.url);
+  const title = readPicture("screens/title");
+  await waitForPicture(page, title, null, 20000, true);
+  // Through both blink phases of the text and the cursor.
+  for (const ms of [114, 114, 114, 114]) {
+    await page.clock.runFor(ms);
+    await waitForPicture(page, title, null, 0, true);
+  }
+  await context.close();
+});
+
 test("a module that fails to load says so on the page in one line", async () => {
   const { context, page } = await openPage();
   await page.route("**/lexumo91.wasm", (route) => route.fulfill({ status: 404, body: "" }));

@@ -110,9 +110,9 @@ async function imageArea(page) {
 
 // Runs in the page: every canvas pixel that lies wholly inside one dot of
 // the 720 x 400 image must show that dot's colour (either blink phase for
-// blinking cells and the cursor), and the margin the border's. Gives the
-// first that does not, or null.
-function checkCanvas({ picture, glyphs, palette, cursor, area }) {
+// blinking cells and the cursor; with `steady`, their shown phase alone),
+// and the margin the border's. Gives the first that does not, or null.
+function checkCanvas({ picture, glyphs, palette, cursor, area, steady }) {
   const canvas = document.getElementById("screen");
   const W = canvas.width, H = canvas.height;
   if (W !== area.W || H !== area.H) return { canvas: [W, H], measured: [area.W, area.H] };
@@ -145,7 +145,7 @@ function checkCanvas({ picture, glyphs, palette, cursor, area }) {
       const x = pure(px - ax, 720, w), y = pure(py - ay, 400, h);
       if (x < 0 || y < 0) continue;
       const seen = at(px, py);
-      if (seen !== palette[colourOf(x, y, true)] && seen !== palette[colourOf(x, y, false)]) {
+      if (seen !== palette[colourOf(x, y, true)] && (steady || seen !== palette[colourOf(x, y, false)])) {
         return { px, py, row: Math.floor(y / 16) + 1, column: Math.floor(x / cellDots) + 1, seen, wanted: palette[colourOf(x, y, true)] };
       }
     }
@@ -153,9 +153,9 @@ function checkCanvas({ picture, glyphs, palette, cursor, area }) {
   return null;
 }
 
-const PALETTE = [[0, 0, 0], [0, 0, 42], [0, 42, 0], [0, 42, 42], [42, 0, 0], [42, 0, 42], [42, 21, 0], [42, 42, 42],
-  [21, 21, 21], [21, 21, 63], [21, 63, 21], [21, 63, 63], [63, 21, 21], [63, 21, 63], [63, 63, 21], [63, 63, 63]]
-  .map(([r, g, b]) => (Math.floor(r * 255 / 63) << 16) | (Math.floor(g * 255 / 63) << 8) | Math.floor(b * 255 / 63));
+// The palette as the C++ defines it, from the constants module the build
+// wrote beside the page.
+const { PALETTE } = await import(join(PAGE, "lexumo_constants.mjs"));
 const GLYPHS = fontGlyphs();
 
 // Runs in the page: the characters of the given cells of a 40-column
@@ -229,14 +229,15 @@ export async function readStars(page) {
   return codes.filter((code) => code === 42).length;
 }
 
-// Waits until the canvas shows `picture` (the cursor at `cursor`, if any);
-// throws with the last difference when it does not within `limit` ms.
-export async function waitForPicture(page, picture, cursor = null, limit = 20000) {
+// Waits until the canvas shows `picture` (the cursor at `cursor`, if any;
+// with `steady`, blinking cells and the cursor lit); throws with the last
+// difference when it does not within `limit` ms.
+export async function waitForPicture(page, picture, cursor = null, limit = 20000, steady = false) {
   const end = Date.now() + limit;
   let last = null;
   for (;;) {
     const area = await imageArea(page);
-    last = await page.evaluate(checkCanvas, { picture, glyphs: GLYPHS, palette: PALETTE, cursor, area });
+    last = await page.evaluate(checkCanvas, { picture, glyphs: GLYPHS, palette: PALETTE, cursor, area, steady });
     if (last === null) return;
     if (Date.now() > end) throw new Error("the canvas does not show the picture: " + JSON.stringify(last));
     await new Promise((resolve) => setTimeout(resolve, 50));
