@@ -113,8 +113,10 @@ var LexumoPage = (() => {
   function onKeyDown(event) {
     unlockAudio();
     if (pageKey(event)) return;
-    // Characters typed into the field come through its input events.
-    if (event.target === entry && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) return;
+    // Characters typed into the field come through its input events, while
+    // a line is asked for (between lines the field is hidden and types
+    // nothing).
+    if (event.target === entry && lineKind !== 0 && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) return;
     const meaning = sendKey(event.key, event.ctrlKey, event.altKey, event.shiftKey);
     if (meaning === 2 && !event.repeat) toggleFullScreen();
     if (meaning !== 0) event.preventDefault();

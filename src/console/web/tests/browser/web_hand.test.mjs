@@ -102,9 +102,9 @@ async function enterPoints(page, entries) {
   }
 }
 
-const RULES = "REMEMBER:. IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO. " +
+const RULES = "REMEMBER: IF TWO OR MORE PLAYERS HAVE THE SAME WORD, THAT WORD IS VOIDED AND SCORES ZERO. " +
   [1, 2, 4, 8, 16, 32].map((points, i) => `${i + 3} LETTER WORDS = ${points} POINTS EACH. `).join("") +
-  "9 LETTER WORDS =100 POINTS EACH. EVERY LETTER OVER 9 = 100 POINTS EACH";
+  "9 LETTER WORDS =100 POINTS EACH. EVERY LETTER OVER 9 = 100 POINTS EACH.";
 
 test("a whole game by taps on a phone, read at every screen through the accessibility tree", async () => {
   const { context, page, errors } = await openPage(PHONE);
@@ -128,6 +128,7 @@ test("a whole game by taps on a phone, read at every screen through the accessib
     await page.getByRole("textbox", { name: label, exact: true }).tap();
     // The device's keyboard comes up: the viewport loses most of its height.
     await page.setViewportSize({ width: 390, height: 400 });
+    await page.waitForFunction(() => document.body.getBoundingClientRect().height === 400);
     await page.keyboard.type(typed);
     assert.equal(await page.getByRole("textbox", { name: label, exact: true }).inputValue(), typed, "the line keeps its text until Enter");
     assert.deepEqual(await page.evaluate(largePrintFaults), [], "the line and its Enter stay above the keyboard");
