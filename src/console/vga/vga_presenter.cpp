@@ -15,7 +15,7 @@ BlinkPhases VgaPresenter::phasesAt(Instant now) const {
 }
 
 // A turn is numbered by its phases: 2 for the text's shown phase, 1 for
-// the cursor's.
+// the cursor's. Once all is painted anew, no turn's picture is shown yet.
 VgaFrame VgaPresenter::frame(const View& view, Instant now, bool resized) {
     const BlinkPhases phases = phasesAt(now);
     const Content content{view.screen, view.cursorRow, view.cursorColumn, view.cursorVisible};
@@ -25,6 +25,7 @@ VgaFrame VgaPresenter::frame(const View& view, Instant now, bool resized) {
         border_ = view.screen.border;
         drawTextImage(image_, font_, view, phases, looks_);
         frame.whole = true;
+        turnsShown_ = {};
     } else {
         if (content == content_ && phases != phases_) {
             const int turn = (phases.text ? 2 : 0) + (phases.cursor ? 1 : 0);

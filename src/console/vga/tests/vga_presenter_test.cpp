@@ -40,7 +40,7 @@ struct Presented {
 };
 
 // The blink's turns take turns: each new to the content once, then shown
-// again; a change of content starts them afresh.
+// again; a change of content, or all painted anew, starts them afresh.
 TEST(VgaPresenter, BlinkTurnsAreNewOnceForEachContent) {
     Presented p;
     EXPECT_TRUE(p.at(0ms).whole);
@@ -70,6 +70,11 @@ TEST(VgaPresenter, BlinkTurnsAreNewOnceForEachContent) {
     const VgaFrame next = p.at(5 * textPhase);
     EXPECT_EQ(next.turn, 1);
     EXPECT_FALSE(next.turnShown);
+    p.at(6 * textPhase);
+    EXPECT_TRUE(p.at(6 * textPhase + 1ms, true).whole);
+    const VgaFrame resized = p.at(7 * textPhase);
+    EXPECT_EQ(resized.turn, 1);
+    EXPECT_FALSE(resized.turnShown);
 }
 
 // The text image holds what the cells look like at that moment.

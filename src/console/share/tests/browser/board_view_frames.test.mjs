@@ -10,6 +10,7 @@ import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import AxeBuilder from "@axe-core/playwright";
+import { decodePng } from "./png.mjs";
 
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const FACES = ["A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Qu"];
@@ -110,6 +111,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
   assert.equal(await page.getAttribute(".bv-players", "aria-label"), "Final standings");
   assert.deepEqual(await page.locator(".bv-players li").allTextContents(), ["AB 12", "CD -3"]);
   assert.equal(await page.textContent("[role=status]"), "The game has ended");
+  assert.deepEqual(await largePrintFaults(page), [], "the ended strip keeps 7:1");
   await noAxeViolations(page, "final standings");
 
   assert.deepEqual(await said(page), [
@@ -196,16 +198,22 @@ test("under forced colours the tiles and the star bar keep their edges, a lit st
   const stream = await handFed(page);
   await page.goto(url);
   await stream.send([round(5, 30000)]);
-  const [tile, bar, lit, unlit] = await page.evaluate(() => [".bv-board td", ".bv-bar", ".bv-bar span.on", ".bv-bar span:not(.on)"]
-    .map(selector => {
-      const style = getComputedStyle(document.querySelector(selector));
-      return { border: style.borderTopWidth + " " + style.borderTopStyle + " " + style.borderTopColor,
-               background: style.backgroundColor, page: getComputedStyle(document.body).backgroundColor };
-    }));
-  assert.match(tile.border, /^[1-9][\d.]*px solid/);
-  assert.notEqual(tile.border.split(" ").slice(2).join(" "), tile.page, "the tile's edge shows against the page");
-  assert.match(bar.border, /^[1-9][\d.]*px solid/);
-  assert.notEqual(lit.background, unlit.background === "rgba(0, 0, 0, 0)" ? bar.background : unlit.background);
+  // What the screen shows, read from its pixels: forced colours decide
+  // the colours drawn, whatever the style says.
+  const shot = decodePng(await page.screenshot({ scale: "css" }));
+  const colourAt = (x, y) => {
+    const at = (Math.round(y) * shot.width + Math.round(x)) * 4;
+    return shot.pixels.readUInt32BE(at) >>> 8;
+  };
+  const boxes = await page.evaluate(() => [".bv-board td", ".bv-bar", ".bv-bar span.on", ".bv-bar span:not(.on)"]
+    .map(selector => document.querySelector(selector).getBoundingClientRect().toJSON()));
+  const [tile, bar, lit, unlit] = boxes;
+  const middle = box => [box.x + box.width / 2, box.y + box.height / 2];
+  assert.notEqual(colourAt(tile.x + 1, tile.y + tile.height / 2), colourAt(tile.x - 2, tile.y + tile.height / 2),
+                  "the tile's edge shows against the page");
+  assert.notEqual(colourAt(bar.x + 0.5, bar.y + bar.height / 2), colourAt(bar.x - 2, bar.y + bar.height / 2),
+                  "the bar's edge shows against the page");
+  assert.notEqual(colourAt(...middle(lit)), colourAt(...middle(unlit)), "a lit star stands out from an unlit one");
   await context.close();
 });
 
