@@ -110,6 +110,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
   assert.equal(await page.getAttribute(".bv-players", "aria-label"), "Final standings");
   assert.deepEqual(await page.locator(".bv-players li").allTextContents(), ["AB 12", "CD -3"]);
   assert.equal(await page.textContent("[role=status]"), "The game has ended");
+  assert.deepEqual(await largePrintFaults(page), [], "the ended strip keeps 7:1");
   await noAxeViolations(page, "final standings");
 
   assert.deepEqual(await said(page), [
