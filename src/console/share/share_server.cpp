@@ -379,7 +379,7 @@ void ShareServer::State::answer(int fd, Connection& connection, const RequestVer
                     stream.viewer->aliveAt = now;
                 }
             }
-            connection.out = answerOf(204, "", "", true, date);
+            connection.out = aliveAnswer(date);
             break;
         }
     }
