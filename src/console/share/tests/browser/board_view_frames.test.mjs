@@ -44,7 +44,8 @@ after(async () => {
 
 // The page's stream, served by the test: each connection takes the next
 // batch of descriptions once the test sends it, then closes (the page
-// connects again at once); `end` closes the share.
+// connects again at once); `end` closes the share. An item with `raw` is
+// sent as that part of a frame, its `kind` and `entry` what it leads to.
 async function handFed(page) {
   const waiting = [], ready = [];
   let id = 0;
@@ -52,7 +53,7 @@ async function handFed(page) {
     const batch = ready.shift() ?? await new Promise(resolve => waiting.push(resolve));
     let body = "retry: 10\n\n";
     for (const item of batch.items) {
-      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|d:${JSON.stringify(item)}\n\n`;
+      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|${item.raw ?? "d:" + JSON.stringify(item)}\n\n`;
     }
     if (batch.end) body += `id: ${++id}\nevent: end\ndata: end\n\n`;
     await route.fulfill({ status: 200, contentType: "text/event-stream", body });
@@ -92,7 +93,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
   assert.deepEqual(await page.locator(".bv-board td").allTextContents(), FACES);
   await noAxeViolations(page, "round");
   await stream.send([{ kind: "timeup", round: 2, faces: FACES, prompt: "" }, scores("AB", ""), scores("AB", "1")]);
-  await stream.send([scores("AB", "12")]);
+  await stream.send([{ raw: 'e:"12"', kind: "scores", entry: "12" }]);  // a key typed: the entry alone
   assert.equal(await page.textContent(".bv-turn"), "AB's turn");
   assert.deepEqual(await page.locator(".bv-rules p").allTextContents(), RULES);
   assert.equal(await page.textContent(".bv-entry-label"), "Points of AB this round");
@@ -110,6 +111,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
   assert.equal(await page.getAttribute(".bv-players", "aria-label"), "Final standings");
   assert.deepEqual(await page.locator(".bv-players li").allTextContents(), ["AB 12", "CD -3"]);
   assert.equal(await page.textContent("[role=status]"), "The game has ended");
+  assert.deepEqual(await largePrintFaults(page), [], "the ended strip keeps 7:1");
   await noAxeViolations(page, "final standings");
 
   assert.deepEqual(await said(page), [
