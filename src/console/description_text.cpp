@@ -22,7 +22,8 @@ bool drawsLines(unsigned char ch) {
 std::string jsonList(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (const std::string& text : texts) {
-        out += (out.size() > 1 ? "," : "") + jsonText(text);
+        out += out.size() > 1 ? "," : "";
+        out += jsonText(text);
     }
     return out + ']';
 }
@@ -45,7 +46,8 @@ std::string clockJson(const DescribedClock& clock, Instant at) {
 std::string playersJson(const std::vector<DescribedPlayer>& players) {
     std::string out = "[";
     for (std::size_t i = 0; i < players.size(); ++i) {
-        out += (i ? ",[" : "[") + jsonText(players[i].initials) + ',' + jsonText(totalText(players[i].total)) + ']';
+        out += i ? ",[" : "[";
+        out += jsonText(players[i].initials) + ',' + jsonText(totalText(players[i].total)) + ']';
     }
     return out + ']';
 }
