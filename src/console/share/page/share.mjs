@@ -51,13 +51,16 @@ function takeCells(parts) {
   }
 }
 
-// "d:" brings a whole description, "s:" the stars alone.
+// "d:" brings a whole description, "s:" the stars alone, "e:" the line
+// typed alone.
 function takeMeaning(part) {
   if (part.startsWith("d:")) {
     meaning = JSON.parse(part.slice(2));
   } else if (part.startsWith("s:") && meaning?.clock) {
     const stars = Number(part.slice(2));
     meaning = { ...meaning, clock: { ...meaning.clock, stars, elapsed: stars * meaning.clock.interval } };
+  } else if (part.startsWith("e:") && meaning) {
+    meaning = { ...meaning, entry: JSON.parse(part.slice(2)) };
   } else {
     return;
   }

@@ -44,7 +44,9 @@ after(async () => {
 
 // The page's stream, served by the test: each connection takes the next
 // batch of descriptions once the test sends it, then closes (the page
-// connects again at once); `end` closes the share.
+// connects again at once); `end` closes the share. A text in a batch is a
+// frame's meaning part as it stands ("e:" and the line typed); `until` is
+// the kind and line typed to wait for, the last description's unless given.
 async function handFed(page) {
   const waiting = [], ready = [];
   let id = 0;
@@ -52,17 +54,18 @@ async function handFed(page) {
     const batch = ready.shift() ?? await new Promise(resolve => waiting.push(resolve));
     let body = "retry: 10\n\n";
     for (const item of batch.items) {
-      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|d:${JSON.stringify(item)}\n\n`;
+      const part = typeof item === "string" ? item : `d:${JSON.stringify(item)}`;
+      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|${part}\n\n`;
     }
     if (batch.end) body += `id: ${++id}\nevent: end\ndata: end\n\n`;
     await route.fulfill({ status: 200, contentType: "text/event-stream", body });
   });
   return {
-    async send(items, end = false) {
+    async send(items, end = false, until = items.at(-1)) {
       const batch = { items, end };
       const next = waiting.shift();
       if (next) next(batch); else ready.push(batch);
-      const last = items.at(-1);
+      const last = until;
       await page.waitForFunction(([kind, entry]) => {
         const view = document.getElementById("board-view");
         return view.dataset.kind === kind && (entry === undefined || view.querySelector(".bv-entry-text").textContent === entry);
@@ -213,6 +216,20 @@ test("under forced colours the tiles and the star bar keep their edges, a lit st
   assert.notEqual(colourAt(bar.x + 0.5, bar.y + bar.height / 2), colourAt(bar.x - 2, bar.y + bar.height / 2),
                   "the bar's edge shows against the page");
   assert.notEqual(colourAt(...middle(lit)), colourAt(...middle(unlit)), "a lit star stands out from an unlit one");
+  await context.close();
+});
+
+test("a key typed comes as the line alone and shows at once; a prompt on the screen is shown once", { timeout: 30000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const stream = await handFed(page);
+  await page.goto(url);
+  await stream.send([scores("AB", "")]);
+  await stream.send(['e:"1"', 'e:"12"'], false, { kind: "scores", entry: "12" });
+  assert.equal(await page.textContent(".bv-entry-text"), "12");
+  const prompt = "PRESS ANY KEY TO START GAME";
+  await stream.send([{ kind: "title", round: 0, lines: ["LEXUMO", "91", "by", "Zelmot", prompt], prompt }]);
+  assert.deepEqual(await visibleText(page, "#board-view p"), ["LEXUMO", "91", "by", "Zelmot", prompt]);
   await context.close();
 });
 
