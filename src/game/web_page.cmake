@@ -5,7 +5,7 @@
 # of the build folder; and the same files as a release zip beside it.
 set(LEXUMO_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 set(page_source ${PROJECT_SOURCE_DIR}/src/console/web/page)
-set(page_files index.html page.js storage.js tabs.js page.css manifest.webmanifest icon.svg)
+set(page_files index.html page.js storage.js tabs.js page.css web_view.mjs touch_keys.mjs manifest.webmanifest icon.svg)
 
 add_executable(lexumo91 web_main.cpp)
 target_link_libraries(lexumo91 PRIVATE lexumo_game lexumo_web)
@@ -102,7 +102,7 @@ if(LEXUMO_BUILD_TESTS)
       LEXUMO_WEB_RELEASE=${LEXUMO_WEB_RELEASE}
       ${PROJECT_SOURCE_DIR}/tools/run-browser-tests
       ${PROJECT_SOURCE_DIR}/src/console/web/tests/browser ${CMAKE_CURRENT_BINARY_DIR}/browser
-      web_page.test.mjs web_meaning.test.mjs web_release.test.mjs)
+      web_page.test.mjs web_meaning.test.mjs web_release.test.mjs web_hand.test.mjs)
   set_tests_properties(web_browser PROPERTIES TIMEOUT 300)
   # A second build of a copy of the sources, elsewhere, writes the same
   # release zip.

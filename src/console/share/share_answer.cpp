@@ -6,8 +6,8 @@
 namespace lexumo {
 namespace {
 
-// The status line, the Date and the headers every answer carries.
-std::string headOf(int status, std::string_view type, std::time_t now) {
+// The status line and the Date of `now`.
+std::string statusAndDate(int status, std::time_t now) {
     // Written out, not by strftime: the terminal sets the locale, and HTTP
     // dates are English.
     constexpr const char* DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -18,8 +18,12 @@ std::string headOf(int status, std::string_view type, std::time_t now) {
     char date[40];
     std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", DAYS[utc.tm_wday], utc.tm_mday,
                   MONTHS[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonOf(status)) +
-                       "\r\nDate: " + date + "\r\n";
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonOf(status)) + "\r\nDate: " + date + "\r\n";
+}
+
+// The status line, the Date and the headers every answer with content carries.
+std::string headOf(int status, std::string_view type, std::time_t now) {
+    std::string head = statusAndDate(status, now);
     if (!type.empty()) {
         head += "Content-Type: " + std::string(type) + "\r\n";
     }
@@ -71,6 +75,10 @@ std::string answerOf(int status, std::string_view type, std::string_view body, b
 
 std::string refusalAnswer(int status, bool headOnly, std::time_t now) {
     return answerOf(status, "text/plain; charset=utf-8", std::string(reasonOf(status)) + "\n", headOnly, now);
+}
+
+std::string aliveAnswer(std::time_t now) {
+    return statusAndDate(204, now) + "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
 }
 
 std::string streamHead(std::time_t now) {

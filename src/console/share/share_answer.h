@@ -37,6 +37,12 @@ std::string answerOf(int status, std::string_view type, std::string_view body, b
 // A refusal: the reason as plain text.
 std::string refusalAnswer(int status, bool headOnly, std::time_t now);
 
+// The answer to a page's word that it is alive: no content, so nothing
+// for the safety headers to guard; only the Date, no-store (so the next
+// word reaches the share, not the cache) and the end of the connection.
+// It goes twelve times a minute to every viewer: its bytes count.
+std::string aliveAnswer(std::time_t now);
+
 // The head of a stream's answer: no length, as the stream ends with the
 // connection.
 std::string streamHead(std::time_t now);

@@ -121,6 +121,7 @@ struct Viewer {
     StreamPace pace;
     StallWatch watch;
     Instant aliveAt;
+    Instant askedAt{};
 };
 
 // Where a connection stands: its head coming, its answer going out, its
@@ -184,6 +185,7 @@ struct ShareServer::State {
     void heardFrom(int fd, Connection& connection, std::uint32_t events, Instant now);
     void flush(int fd, Connection& connection, Instant now);
     Instant keepViewer(int fd, Connection& connection, const Published& published, Instant now);
+    std::string asked(Viewer& viewer, Instant now) const;
     void finish(int fd, Connection& connection, Instant now);
     void keepAnswersWithin();
     void drop(int fd);
@@ -377,7 +379,7 @@ void ShareServer::State::answer(int fd, Connection& connection, const RequestVer
                     stream.viewer->aliveAt = now;
                 }
             }
-            connection.out = answerOf(204, "", "", true, date);
+            connection.out = aliveAnswer(date);
             break;
         }
     }
@@ -465,14 +467,15 @@ Instant ShareServer::State::keepViewer(int fd, Connection& connection, const Pub
             connection.out = endEvent(snapshot.serial);
             break;
         case StreamStep::Frame:
-            connection.out = frameEvent(snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
+            connection.out = asked(viewer, now) + frameEvent(snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
             viewer.shown = snapshot;
             viewer.hasShown = true;
             break;
         case StreamStep::Beat:
-            // A page whose clock runs slower than the host's (a throttled
-            // tab, a host under a faked clock) is asked before it is let go.
-            connection.out = beatEvent(now - viewer.aliveAt >= limits.aliveTime * 2 / 3);
+            connection.out = asked(viewer, now);
+            if (connection.out.empty()) {
+                connection.out = beatEvent();
+            }
             break;
         case StreamStep::Wait:
             return std::min(due, decision.due);
@@ -486,6 +489,17 @@ Instant ShareServer::State::keepViewer(int fd, Connection& connection, const Pub
         }
     }
     return due;
+}
+
+// A page whose clock runs slower than the host's (a throttled tab, a host
+// under a faked clock) is asked before it is let go, at most once a beat
+// interval: the beat that asks, or nothing.
+std::string ShareServer::State::asked(Viewer& viewer, Instant now) const {
+    if (now - viewer.aliveAt < limits.aliveTime * 2 / 3 || now - viewer.askedAt < limits.beatInterval) {
+        return {};
+    }
+    viewer.askedAt = now;
+    return beatEvent(true);
 }
 
 // The answer has gone out: the socket lingers until the client closes.

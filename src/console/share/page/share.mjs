@@ -52,7 +52,7 @@ function takeCells(parts) {
 }
 
 // "d:" brings a whole description, "s:" the stars alone, "e:" the line
-// typed alone.
+// typed so far alone.
 function takeMeaning(part) {
   if (part.startsWith("d:")) {
     meaning = JSON.parse(part.slice(2));

@@ -444,17 +444,21 @@ TEST_F(ShareServerTest, AStreamWhosePageFallsSilentIsClosed) {
     talking.send(request("GET", path + "/events?viewer=talking"));
     ASSERT_TRUE(waitForViewers(2, 2s));
     const auto opened = std::chrono::steady_clock::now();
-    // The talking page says so every 200 ms until the quiet one is gone.
+    // The talking page says so every 200 ms until the quiet one is gone,
+    // while the screen changes too often for a beat to come between frames.
     std::string toQuiet;
     std::string toTalking;
-    while (server->viewerCount() == 2 && std::chrono::steady_clock::now() - opened < 3s) {
-        EXPECT_EQ(statusOf(exchange(request("GET", path + "/alive?viewer=talking"), 3)), 204);
-        toQuiet += quiet.receive(200ms, "\n\n\n");
+    for (int i = 0; server->viewerCount() == 2 && std::chrono::steady_clock::now() - opened < 3s; ++i) {
+        if (i % 4 == 0) {
+            EXPECT_EQ(statusOf(exchange(request("GET", path + "/alive?viewer=talking"), 3)), 204);
+        }
+        server->publish(View{screenSaying(std::to_string(i)), 1, 1, false});
+        toQuiet += quiet.receive(50ms, "\n\n\n");
         toTalking += talking.receive(0ms);
     }
     EXPECT_EQ(server->viewerCount(), 1);
-    // The quiet page was asked first; the talking one never.
-    EXPECT_NE(toQuiet.find("event: beat\ndata: alive?\n\n"), std::string::npos);
+    // The quiet page was asked first, beside a frame; the talking one never.
+    EXPECT_NE(toQuiet.find("event: beat\ndata: alive?\n\nid: "), std::string::npos);
     EXPECT_EQ(toTalking.find("alive?"), std::string::npos);
     EXPECT_GE(std::chrono::steady_clock::now() - opened, limits.aliveTime - 100ms);
     EXPECT_EQ(talking.receive(100ms).find("event: end"), std::string::npos);

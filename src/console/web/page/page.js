@@ -1,8 +1,9 @@
 'use strict';
 // The page's side of the console: the canvas the module paints, the keys it
-// hands over, the bell, the wake lock, the standings offered for download,
-// and the ending. The module calls LexumoPage; the page calls the module
-// only to hand over a key while the game waits.
+// hands over, the line being typed, the bell, the wake lock, the standings
+// offered for download, and the ending. The module calls LexumoPage; the
+// page calls the module only to hand over a key while the game waits. What
+// each screen means goes on to the page's views (web_view.mjs).
 var LexumoPage = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -10,7 +11,6 @@ var LexumoPage = (() => {
   const status = document.getElementById('status');
   const download = document.getElementById('download');
   const STANDINGS = 'LEXUMO91.DAT';
-  const TAP_KEY = ' ';
   // The PC speaker's beep as the C++ defines it; the audio starts only
   // after a key, long after the constants have come.
   let bellTone = null;
@@ -32,6 +32,9 @@ var LexumoPage = (() => {
   let downloadUrl = '';
   let latest = null;       // the standings last written
   const kept = [null, null, null, null];  // each blink phase's canvas: text and cursor
+  let lastMeaning = null;  // what the screen means, as last described
+  let onMeaning = null;    // the views' listener
+  let composing = false;
 
   // The canvas at the device's pixels, so that the module scales sharp.
   function fitCanvas() {
@@ -99,46 +102,58 @@ var LexumoPage = (() => {
     quietTimer = setTimeout(() => { if (audio.currentTime >= bellsEnd) audio.suspend(); }, left + AUDIO_LINGER_MS);
   }
 
+  // Tab moves between the page's controls, Enter presses the one that has
+  // the focus and the blank a button: those are the page's, not the game's.
+  function pageKey(event) {
+    if (event.key === 'Tab') return true;
+    const pressed = event.key === 'Enter' ? 'button, a' : event.key === ' ' ? 'button' : '';
+    return pressed !== '' && event.target.closest?.(pressed) != null;
+  }
+
   function onKeyDown(event) {
     unlockAudio();
-    // Characters typed into the field come through its input events.
-    if (event.target === entry && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) return;
+    if (pageKey(event)) return;
+    // Characters typed into the field come through its input events, while
+    // a line is asked for (between lines the field is hidden and types
+    // nothing).
+    if (event.target === entry && lineKind !== 0 && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) return;
     const meaning = sendKey(event.key, event.ctrlKey, event.altKey, event.shiftKey);
     if (meaning === 2 && !event.repeat) toggleFullScreen();
     if (meaning !== 0) event.preventDefault();
   }
 
+  // The field holds the line as the game has it. What the device's
+  // keyboard changed in it goes to the game as the keys that make the same
+  // change: a Backspace for each character after the first difference, then
+  // the characters typed; the game's line, described back, is then shown.
+  function sendEdit() {
+    const had = [...(lastMeaning?.entry ?? '')];
+    const now = [...entry.value];
+    let same = 0;
+    while (same < had.length && same < now.length && had[same] === now[same]) ++same;
+    for (let i = same; i < had.length; ++i) sendKey('Backspace');
+    for (const ch of now.slice(same)) sendKey(ch);
+    showLine();
+  }
+
+  function showLine() {
+    const line = lastMeaning?.entry ?? '';
+    if (!composing && entry.value !== line) entry.value = line;
+  }
+
   function onInput(event) {
-    if (event.isComposing) return;
-    if (event.inputType === 'deleteContentBackward') {
-      sendKey('Backspace');
-    } else if (event.inputType === 'insertLineBreak') {
-      sendKey('Enter');
-    } else if (event.data) {
-      for (const ch of event.data) sendKey(ch);
-    }
-    entry.value = '';
+    if (!event.isComposing && !composing) sendEdit();
   }
 
-  function onCompositionEnd(event) {
-    for (const ch of event.data || '') sendKey(ch);
-    entry.value = '';
+  function onCompositionEnd() {
+    composing = false;
+    sendEdit();
   }
 
-  // A tap is any key; where a line is asked for it brings the keyboard up.
-  function onTap() {
+  // Sends a key from one of the page's own controls.
+  function press(name) {
     unlockAudio();
-    if (lineKind !== 0) {
-      entry.focus();
-    } else {
-      sendKey(TAP_KEY);
-    }
-  }
-
-  function openKeyboard() {
-    unlockAudio();
-    entry.inputMode = lineKind === 2 ? 'decimal' : 'text';
-    entry.focus();
+    sendKey(name);
   }
 
   async function takeWakeLock() {
@@ -168,14 +183,18 @@ var LexumoPage = (() => {
     latest = bytes;
   }
 
-  // "ABC",120 lines as a table for the ending.
-  function standingsText(bytes) {
-    if (!bytes) return 'No round was scored.';
-    const text = Array.from(bytes, (b) => String.fromCharCode(b)).join('');
-    return text.split('\r\n').filter((line) => line).map((line) => {
+  // "ABC",120 lines as the items of the ending's list.
+  function standingsItems(bytes) {
+    const lines = bytes ? Array.from(bytes, (b) => String.fromCharCode(b)).join('').split('\r\n') : [];
+    const items = lines.filter((line) => line).map((line) => {
       const match = /^"(.*)",(.*)$/.exec(line);
-      return match ? match[1] + '  ' + match[2].padStart(8) : line;
-    }).join('\n');
+      return match ? match[1].trimEnd() + ' ' + match[2] : line;
+    });
+    return (items.length ? items : ['No round was scored.']).map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    });
   }
 
   function fail(what) {
@@ -189,10 +208,9 @@ var LexumoPage = (() => {
     window.addEventListener('resize', followViewport);
     document.addEventListener('keydown', onKeyDown);
     entry.addEventListener('input', onInput);
+    entry.addEventListener('compositionstart', () => { composing = true; });
     entry.addEventListener('compositionend', onCompositionEnd);
-    canvas.addEventListener('click', onTap);
     document.getElementById('full-screen').addEventListener('click', toggleFullScreen);
-    document.getElementById('keyboard').addEventListener('click', openKeyboard);
     document.getElementById('new-game').addEventListener('click', () => location.reload());
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'visible') {
@@ -278,9 +296,23 @@ var LexumoPage = (() => {
       }
       // The first initials: the game is under way.
       LexumoTabs.underway(true);
-      entry.inputMode = kind === 2 ? 'decimal' : 'text';
+      // Points come from the page's keypad where there is a touch screen:
+      // no device keyboard has both the minus and Enter.
+      entry.inputMode = kind === 1 ? 'text' : document.body.dataset.touch ? 'none' : 'decimal';
       entry.focus({preventScroll: true});
     },
+    // What the screen means, as JSON: to the views, and the line being
+    // typed into the field.
+    describe(json) {
+      lastMeaning = JSON.parse(json);
+      showLine();
+      onMeaning?.(lastMeaning);
+    },
+    described(listener) {
+      onMeaning = listener;
+      if (lastMeaning) listener(lastMeaning);
+    },
+    press,
     // From the board to the scores the screen stays on.
     awake(on) {
       if (on) {
@@ -322,15 +354,15 @@ var LexumoPage = (() => {
       offerDownload(copy);
       LexumoStorage.write(name, copy).then(() => { if (!stopped) resume(); });
     },
-    // What the screen means, as the module's JSON text, each time it changes.
-    describe(jsonText) {},
     ended(code) {
       LexumoTabs.release();
       releaseWakeLock();
       entry.blur();
-      document.getElementById('standings').textContent = standingsText(latest);
+      document.getElementById('standings').replaceChildren(...standingsItems(latest));
       document.getElementById('ending').hidden = false;
+      document.body.dataset.ended = 'yes';
       status.textContent = code === 0 ? '' : 'The game ended (status ' + code + ').';
+      document.getElementById('new-game').focus();
     },
   };
   document.addEventListener('DOMContentLoaded', start);

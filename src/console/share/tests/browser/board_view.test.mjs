@@ -256,8 +256,9 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   const expected = ["Round 1 starts", ...board4, "2 minutes left", "1 minute left", "30 seconds left",
                     "10 seconds left", "Time's up", "AB's turn: Points of AB this round",
                     "Totals: AB 5", "Final standings: AB 5", "Game over"];
-  for (const page of [phone, large]) {
+  // The phone was waited for to the end; the large one up to the totals.
+  for (const [page, upTo] of [[phone, expected.length], [large, expected.indexOf("Totals: AB 5") + 1]]) {
     const said = await announced(page);
-    assert.ok(saidInOrder(said, expected), JSON.stringify(said));
+    assert.ok(saidInOrder(said, expected.slice(0, upTo)), JSON.stringify(said));
   }
 });

@@ -44,9 +44,8 @@ after(async () => {
 
 // The page's stream, served by the test: each connection takes the next
 // batch of descriptions once the test sends it, then closes (the page
-// connects again at once); `end` closes the share. A text in a batch is a
-// frame's meaning part as it stands ("e:" and the line typed); `until` is
-// the kind and line typed to wait for, the last description's unless given.
+// connects again at once); `end` closes the share. An item with `raw` is
+// sent as that part of a frame, its `kind` and `entry` what it leads to.
 async function handFed(page) {
   const waiting = [], ready = [];
   let id = 0;
@@ -54,18 +53,17 @@ async function handFed(page) {
     const batch = ready.shift() ?? await new Promise(resolve => waiting.push(resolve));
     let body = "retry: 10\n\n";
     for (const item of batch.items) {
-      const part = typeof item === "string" ? item : `d:${JSON.stringify(item)}`;
-      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|${part}\n\n`;
+      body += `id: ${++id}\nevent: frame\ndata: 80 0 1 1 0|${item.raw ?? "d:" + JSON.stringify(item)}\n\n`;
     }
     if (batch.end) body += `id: ${++id}\nevent: end\ndata: end\n\n`;
     await route.fulfill({ status: 200, contentType: "text/event-stream", body });
   });
   return {
-    async send(items, end = false, until = items.at(-1)) {
+    async send(items, end = false) {
       const batch = { items, end };
       const next = waiting.shift();
       if (next) next(batch); else ready.push(batch);
-      const last = until;
+      const last = items.at(-1);
       await page.waitForFunction(([kind, entry]) => {
         const view = document.getElementById("board-view");
         return view.dataset.kind === kind && (entry === undefined || view.querySelector(".bv-entry-text").textContent === entry);
@@ -95,7 +93,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
   assert.deepEqual(await page.locator(".bv-board td").allTextContents(), FACES);
   await noAxeViolations(page, "round");
   await stream.send([{ kind: "timeup", round: 2, faces: FACES, prompt: "" }, scores("AB", ""), scores("AB", "1")]);
-  await stream.send([scores("AB", "12")]);
+  await stream.send([{ raw: 'e:"12"', kind: "scores", entry: "12" }]);  // a key typed: the entry alone
   assert.equal(await page.textContent(".bv-turn"), "AB's turn");
   assert.deepEqual(await page.locator(".bv-rules p").allTextContents(), RULES);
   assert.equal(await page.textContent(".bv-entry-label"), "Points of AB this round");
@@ -219,14 +217,11 @@ test("under forced colours the tiles and the star bar keep their edges, a lit st
   await context.close();
 });
 
-test("a key typed comes as the line alone and shows at once; a prompt on the screen is shown once", { timeout: 30000 }, async () => {
+test("a prompt that stands on the screen is shown once, below the screen's lines", { timeout: 30000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   const stream = await handFed(page);
   await page.goto(url);
-  await stream.send([scores("AB", "")]);
-  await stream.send(['e:"1"', 'e:"12"'], false, { kind: "scores", entry: "12" });
-  assert.equal(await page.textContent(".bv-entry-text"), "12");
   const prompt = "PRESS ANY KEY TO START GAME";
   await stream.send([{ kind: "title", round: 0, lines: ["LEXUMO", "91", "by", "Zelmot", prompt], prompt }]);
   assert.deepEqual(await visibleText(page, "#board-view p"), ["LEXUMO", "91", "by", "Zelmot", prompt]);

@@ -146,7 +146,7 @@ test("two phones follow a whole game live to its end", { timeout: 240000 }, asyn
   keys("5", "Enter");
   await waitForText("TOTAL SCORES");
   await phonesAgree(phones, glyphs, "totals");
-  for (const page of phones) assert.equal(await page.textContent(".status-state"), "Live");
+  for (const page of phones) assert.equal(await page.evaluate(() => document.body.dataset.state), "live");
   keys("q");
   for (const page of phones) {
     await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });

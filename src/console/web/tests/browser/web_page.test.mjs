@@ -1,6 +1,6 @@
 // The web page in Debian's chromium: a whole game with the keyboard, read
-// back from the canvas against the headless tests' pictures; touch; the
-// offline copy; what the page asks of the network; a module that fails.
+// back from the canvas against the headless tests' pictures; the offline
+// copy; what the page asks of the network; a module that fails.
 // The page's clock is the test's (page.clock), so a round takes no time.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -135,7 +135,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
 
   await page.keyboard.press("q");
   await page.waitForSelector("#ending:not([hidden])");
-  assert.match(await page.textContent("#standings"), /X +99999\nAB +-2/);
+  assert.deepEqual(await page.locator("#standings li").allTextContents(), ["X 99999", "AB -2"]);
   assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [2, 2], "each round held the screen on once");
   assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
@@ -156,7 +156,9 @@ test("the same boards as the Linux build for the same wall clock and title key",
   for (const { time, key, faces } of BOARD_CASES) {
     const [h, m, s, hh] = time.split(/[:.]/).map(Number);
     const moment = Date.UTC(2026, 11, 21, h, m, s, hh * 10);
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: "UTC" });
+    // Two device pixels to one: every glyph line of the faces has a canvas
+    // row of its own to be read from, whatever the page's controls take.
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2, timezoneId: "UTC" });
     const page = await context.newPage();
     // The clock stands still but for the get-ready pause, as the headless
     // clock of the native tests does.
@@ -360,43 +362,6 @@ test("two tabs: the second says the game is open elsewhere and takes it over; th
   await second.reload();
   await second.waitForSelector("#download:not([hidden])");
   assert.equal(await downloaded(second), "\"TWO\",5\r\n");
-  await context.close();
-});
-
-test("touch: taps for any key, initials and points through the device's keyboard, the line in sight", async () => {
-  const { context, page } = await openPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  await page.goto(server.url);
-  await waitForPicture(page, readPicture("screens/title"));
-  await page.tap("#screen");
-  await waitForPicture(page, readPicture("players/count"));
-  await page.tap("#keyboard");
-  await page.keyboard.type("1");
-  await waitForPicture(page, initialsPrompt(readPicture("players/initials"), 5, 1, ""), { row: 5, column: 33 });
-  assert.equal(await page.evaluate(() => document.activeElement.id), "entry");
-  assert.equal(await page.evaluate(() => document.activeElement.inputMode), "text");
-  // The keyboard comes up: the viewport loses most of its height.
-  await page.setViewportSize({ width: 390, height: 400 });
-  await page.keyboard.type("qx");
-  await page.keyboard.press("Backspace");
-  await page.keyboard.type("r");
-  await waitForPicture(page, initialsPrompt(readPicture("players/initials"), 5, 1, "qr"), { row: 5, column: 35 });
-  const box = await page.evaluate(() => {
-    const canvas = document.getElementById("screen").getBoundingClientRect();
-    return { bottom: canvas.bottom, height: window.innerHeight };
-  });
-  assert.ok(box.bottom <= box.height, "the whole image stays above the keyboard");
-  await page.keyboard.press("Enter");
-  await page.setViewportSize({ width: 390, height: 844 });
-  await page.clock.runFor(3000);
-  await page.clock.runFor(181_000);
-  await waitForPicture(page, readPicture("clock/time_up"));
-  await page.tap("#screen");
-  await page.tap("#screen");
-  await waitForPicture(page, scoreLine(readPicture("players/rules"), 1, "QR ", ""), { row: 16, column: 57 });
-  assert.equal(await page.evaluate(() => document.activeElement.inputMode), "decimal");
-  await page.keyboard.type("-4");
-  await page.keyboard.press("Enter");
-  await waitForPicture(page, totals([["QR ", "-4"]]));
   await context.close();
 });
 
