@@ -148,7 +148,10 @@ export function createBoardView(element, { announcer }) {
     if (listName) players.setAttribute("aria-label", listName);
     listPlayers(players.hidden ? [] : meaning.players);
     const message = kind === "error" && meaning.message ? [meaning.message] : [];
-    paragraphs(lines, LINES_KINDS.includes(kind) ? [...(meaning.lines ?? []).map(tidy).filter(Boolean), ...message] : []);
+    // The prompt is shown below the lines, not among them as well.
+    const promptLines = (meaning.prompt ?? "").split("\n").map(tidy);
+    const screenLines = (meaning.lines ?? []).map(tidy).filter(line => line && !promptLines.includes(line));
+    paragraphs(lines, LINES_KINDS.includes(kind) ? [...screenLines, ...message] : []);
     lines.hidden = lines.childElementCount === 0;
     paragraphs(rules, kind === "scores" ? (meaning.rules ?? []).map(tidy).filter(Boolean) : []);
     rules.hidden = rules.childElementCount === 0;
@@ -160,7 +163,7 @@ export function createBoardView(element, { announcer }) {
     entryText.textContent = meaning.entry ?? "";
     entryText.setAttribute("aria-label", label);
     // The typed line stands in for the prompt that asks for it.
-    const promptText = (meaning.prompt ?? "").split("\n").map(tidy).filter(Boolean).join("\n");
+    const promptText = promptLines.filter(Boolean).join("\n");
     prompt.textContent = label === "" ? promptText : "";
     prompt.hidden = prompt.textContent === "";
   }

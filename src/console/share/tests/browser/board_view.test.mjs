@@ -139,7 +139,8 @@ test("a phone in portrait follows a whole game in the board view", { timeout: 24
   await waitForText("PRESS ANY KEY");
   await phone.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await phone.locator(".bv-lines p").allTextContents(),
-                   ["LEXUMO", "91", "by", "Zelmot", "PRESS ANY KEY TO START GAME"]);
+                   ["LEXUMO", "91", "by", "Zelmot"]);
+  assert.equal(await phone.locator(".bv-prompt").textContent(), "PRESS ANY KEY TO START GAME");
   await large.waitForFunction(() => document.querySelector(".bv-lines")?.textContent.includes("LEXUMO"), null, { timeout: 10000 });
   assert.deepEqual(await outsideTheScreen(large), []);
   await switchesBothWays(phone, "title");

@@ -217,6 +217,17 @@ test("under forced colours the tiles and the star bar keep their edges, a lit st
   await context.close();
 });
 
+test("a prompt that stands on the screen is shown once, below the screen's lines", { timeout: 30000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const stream = await handFed(page);
+  await page.goto(url);
+  const prompt = "PRESS ANY KEY TO START GAME";
+  await stream.send([{ kind: "title", round: 0, lines: ["LEXUMO", "91", "by", "Zelmot", prompt], prompt }]);
+  assert.deepEqual(await visibleText(page, "#board-view p"), ["LEXUMO", "91", "by", "Zelmot", prompt]);
+  await context.close();
+});
+
 test("a tap on a tile does nothing; Tab reaches the switch, which shows its focus, and Enter switches", { timeout: 30000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
