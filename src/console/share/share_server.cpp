@@ -492,10 +492,11 @@ Instant ShareServer::State::keepViewer(int fd, Connection& connection, const Pub
 }
 
 // A page whose clock runs slower than the host's (a throttled tab, a host
-// under a faked clock) is asked before it is let go, at most once a beat
-// interval: the beat that asks, or nothing.
+// under a faked clock) is asked before it is let go: from half the time it
+// may stay silent, so that a slow answer still comes in time, at most once
+// a beat interval. A page whose own word keeps up is never asked.
 std::string ShareServer::State::asked(Viewer& viewer, Instant now) const {
-    if (now - viewer.aliveAt < limits.aliveTime * 2 / 3 || now - viewer.askedAt < limits.beatInterval) {
+    if (now - viewer.aliveAt < limits.aliveTime / 2 || now - viewer.askedAt < limits.beatInterval) {
         return {};
     }
     viewer.askedAt = now;

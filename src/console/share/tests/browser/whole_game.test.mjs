@@ -146,7 +146,11 @@ test("two phones follow a whole game live to its end", { timeout: 240000 }, asyn
   keys("5", "Enter");
   await waitForText("TOTAL SCORES");
   await phonesAgree(phones, glyphs, "totals");
-  for (const page of phones) assert.equal(await page.evaluate(() => document.body.dataset.state), "live");
+  // Live, or live again: on a clock five times the page's, a page that
+  // answered the share's question late is let go and comes back.
+  for (const page of phones) {
+    await page.waitForFunction(() => document.body.dataset.state === "live", null, { timeout: 10000 });
+  }
   keys("q");
   for (const page of phones) {
     await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 5000 });
