@@ -49,6 +49,9 @@ std::string gameBinary();
 // Says why the game cannot be run here, or "".
 std::string missingTools();
 
+// The process's state letter from /proc ('T' while stopped).
+char processState(pid_t process);
+
 // How the game is started: what its environment holds besides LC_ALL, and
 // whether it runs from the reporting shell or as a job of the one with job
 // control.

@@ -6,8 +6,6 @@
 
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,14 +161,6 @@ struct Suspension {
 };
 
 void PrintTo(const Suspension& suspension, std::ostream* out) { *out << suspension.name; }
-
-// The process's state letter from /proc ('T' while stopped).
-char processState(pid_t process) {
-    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
 
 class Suspended : public TerminalKinds, public ::testing::WithParamInterface<Suspension> {};
 

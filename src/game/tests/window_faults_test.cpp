@@ -1,7 +1,8 @@
 // The window when things go wrong: closed at every screen, destroyed by
 // another program, its X server gone, resized in a storm, a font file cut
-// short, no display, no sound device; the bell as the sound device
-// receives it, the border on every side, the cursor's own blink.
+// short, no display, no sound device, the program stopped in a round; the
+// bell as the sound device receives it, the border on every side, the
+// cursor's own blink.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/testing/tone_analysis.h"
@@ -257,6 +259,58 @@ TEST_F(WindowFault, ResizeStormLeavesTheRoundGoing) {
     window->resize(READABLE_SIZE.first, READABLE_SIZE.second);
     ASSERT_NO_FATAL_FAILURE(seePlayScreen(letters));
     ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up after the storm"));
+    window->close();
+    EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
+}
+
+// Seconds of the game's clock from `from` to `to` on the wall clock.
+double gameSeconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * CLOCK_SPEED;
+}
+
+// Stopped for a minute of the table's time in the middle of a round, as a
+// desktop's job control or a debugger stops it: once continued, the stars
+// that fell due meanwhile are all drawn at once, and the round ends on
+// time, 3270 system ticks (179.6 s) after it began, with its 29 stars.
+TEST_F(WindowFault, ARoundStoppedForAMinuteEndsOnTime) {
+    using SteadyClock = std::chrono::steady_clock;
+    ASSERT_NO_FATAL_FAILURE(start(readableWindow()));
+    ASSERT_NO_FATAL_FAILURE(driveTo(Stop::Play));
+    int stars = 0;
+    SteadyClock::time_point seen;
+    const auto starsReach = [&](int wanted) {
+        return waitUntil(
+            [&] {
+                stars = starsIn(window->screen());
+                seen = SteadyClock::now();
+                return stars >= wanted;
+            },
+            30s, 5ms);
+    };
+    ASSERT_TRUE(starsReach(1));
+    // Star n comes n times 109 system ticks (5.987 s) after the round began.
+    constexpr double STAR_SECONDS = 5.987;
+    const SteadyClock::time_point began =
+        seen - std::chrono::microseconds(static_cast<long>(stars * STAR_SECONDS * 1e6 / CLOCK_SPEED));
+    ASSERT_TRUE(starsReach(5));
+    const pid_t game = window->gameProcess();
+    ASSERT_EQ(kill(game, SIGSTOP), 0);
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; }, 5s, 1ms));
+    // The faked clock runs on while the game stands still: a minute of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60'000 / CLOCK_SPEED));
+    ASSERT_EQ(kill(game, SIGCONT), 0);
+    const SteadyClock::time_point continued = SteadyClock::now();
+    const int due = static_cast<int>(gameSeconds(began, continued) / STAR_SECONDS);
+    ASSERT_TRUE(starsReach(std::min(due, 29))) << due << " due, " << stars << " seen";
+    // A look at the window takes a tenth of a second or two on a busy
+    // machine, a few seconds of the game's clock; stars at their usual pace
+    // would take a minute.
+    EXPECT_LT(gameSeconds(continued, seen), 15.0) << "the stars due came late";
+    ASSERT_TRUE(starsReach(29)) << stars << " stars";
+    ASSERT_NO_FATAL_FAILURE(see(timeUpScreen(), "time's up"));
+    const double length = gameSeconds(began, SteadyClock::now());
+    EXPECT_GT(length, 179.6 - 6);
+    EXPECT_LT(length, 179.6 + 20);
     window->close();
     EXPECT_EQ(window->status(), WINDOW_CLOSED_STATUS);
 }
