@@ -23,53 +23,11 @@ game=$(realpath "$game")
 # From libfaketime's file list: the faketime command fails now and then
 # where a killed run left its shared memory under the same process number.
 faketime_lib=$(dpkg-query -L libfaketime | grep '/faketime/libfaketime\.so\.1$')
-ticks=$(getconf CLK_TCK)
 # The text's blink phase, 16 frames of 70.086 Hz, and the cursor's, 8.
 text_phase=0.2282899702
 cursor_phase=0.1141449851
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    # Its own children alone: a bare wait would wait for the tee below too.
-    wait "${pids[@]}" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# CPU seconds (user + system) a process has used, its threads included.
-cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$1/stat"; }
+source bench/window_rig.sh
 switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
-peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
-
-start_server() {
-    local size=$1 fifo=$work/displayfd
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!; pids+=("$xvfb")
-    read -r display <"$fifo"
-    export DISPLAY=:$display
-    openbox >/dev/null 2>&1 & pids+=($!)
-    # Its theme is the last of its start-up: a window mapped before is never shown.
-    until xprop -root _OB_THEME 2>/dev/null | grep -q ' = '; do sleep 0.05; done
-}
-
-# Starts the game full screen in $work; sets $gamepid and $window.
-start_game() {
-    (cd "$work" && exec env "$@" "$game" --fullscreen 2>>"$work/stderr") &
-    gamepid=$!; pids+=("$gamepid")
-    until window=$(xdotool search --onlyvisible --name '^LEXUMO 91$' 2>/dev/null | head -1) && [ -n "$window" ]; do
-        sleep 0.01
-    done
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-}
-
-# SIGTERM, not the close button: SDL's GPU-backed path makes a new window
-# of its own, unknown to $window.
-end_game() {
-    kill -TERM "$gamepid" 2>/dev/null || true
-    wait "$gamepid" 2>/dev/null || true
-}
 
 # CPU of the game and the X server, as a share of one core, over $idle
 # seconds; and the game's wake-ups (its main thread's sleeps) beside the
@@ -153,7 +111,7 @@ for size in $sizes; do
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
     measure_idle "prompt (cursor blink), framebuffer path" "$cursor_phase"
     measure_key_echo
-    echo "  peak memory at the prompt: $(peak_kib "$gamepid") KiB"
+    echo "  peak memory at the prompt: $(kib "$gamepid" VmHWM) KiB"
     end_game
     start_game SDL_FRAMEBUFFER_ACCELERATION=1
     xdotool key a; sleep 0.3; xdotool key 1; sleep 0.3
@@ -170,11 +128,8 @@ for size in $sizes; do
     g1=$(cpu "$gamepid"); x1=$(cpu "$xvfb")
     echo "  a round's 170 s of play (game time): game $(echo "$g1 - $g0" | bc) s, X server $(echo "$x1 - $x0" | bc) s of CPU"
     sleep 2
-    echo "  peak memory after time's up: $(peak_kib "$gamepid") KiB"
+    echo "  peak memory after time's up: $(kib "$gamepid" VmHWM) KiB"
     end_game
     kill "$xvfb" 2>/dev/null || true
 done
-if [ -s "$work/stderr" ]; then
-    echo "== the game's standard error"
-    cat "$work/stderr"
-fi
+show_game_errors

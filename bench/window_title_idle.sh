@@ -11,38 +11,18 @@ set -euo pipefail
 size=${WINDOW_SIZE:-3840x2160}
 idle=${IDLE_SECONDS:-20}
 rounds=${ROUNDS:-2}
-ticks=$(getconf CLK_TCK)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait "${pids[@]}" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$1/stat"; }
-kib() { awk -v k="$2" '$1 == k":" { print $2 }' "/proc/$1/status"; }
+source "$(dirname "$0")/window_rig.sh"
 
 measure() {
-    local game=$1 fifo=$work/displayfd display xvfb gamepid window g0 x0 g1 x1 xrss peak
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!; pids+=("$xvfb")
-    read -r display <"$fifo"
-    export DISPLAY=:$display
-    openbox >/dev/null 2>&1 & pids+=($!)
-    until xprop -root _OB_THEME 2>/dev/null | grep -q ' = '; do sleep 0.05; done
-    (cd "$work" && exec "$game" --fullscreen) &
-    gamepid=$!; pids+=("$gamepid")
-    until window=$(xdotool search --onlyvisible --name '^LEXUMO 91$' 2>/dev/null | head -1) && [ -n "$window" ]; do
-        sleep 0.05
-    done
+    local game=$1 g0 x0 g1 x1 xrss peak
+    start_server "$size"
+    start_game
     sleep 2
     g0=$(cpu "$gamepid"); x0=$(cpu "$xvfb")
     sleep "$idle"
     g1=$(cpu "$gamepid"); x1=$(cpu "$xvfb")
     xrss=$(kib "$xvfb" VmRSS); peak=$(kib "$gamepid" VmHWM)
-    kill -TERM "$gamepid"; wait "$gamepid" 2>/dev/null || true
+    end_game
     kill "$xvfb" 2>/dev/null || true
     awk -v b="$game" -v g="$(echo "$g1 - $g0" | bc)" -v x="$(echo "$x1 - $x0" | bc)" -v t="$idle" \
         -v xr="$xrss" -v p="$peak" -v l="$(cut -d' ' -f1 /proc/loadavg)" \
@@ -54,3 +34,4 @@ echo "== the title idle for ${idle} s at $size, full screen"
 for ((round = 0; round < rounds; ++round)); do
     for game in "$@"; do measure "$(realpath "$game")"; done
 done
+show_game_errors

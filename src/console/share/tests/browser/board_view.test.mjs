@@ -10,6 +10,7 @@
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
+import { lowContrastTexts } from "./contrast.mjs";
 import { gameInTmux } from "./game_in_tmux.mjs";
 
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -63,31 +64,7 @@ async function outsideTheScreen(page) {
 
 // The texts of the board view and the switch whose colour is below 7:1
 // against the background behind them (computed colours).
-async function lowContrast(page) {
-  return page.evaluate(() => {
-    const rgb = text => text.match(/[\d.]+/g).map(Number);
-    const luminance = ([r, g, b]) => [r, g, b].map(v => {
-      const c = v / 255;
-      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
-    const behind = element => {
-      for (let at = element; at; at = at.parentElement) {
-        const colour = rgb(getComputedStyle(at).backgroundColor);
-        if (colour.length < 4 || colour[3] > 0) return colour.slice(0, 3);
-      }
-      return [255, 255, 255];
-    };
-    const low = [];
-    for (const element of [document.getElementById("switch"), ...document.querySelectorAll("#board-view *")]) {
-      const own = [...element.childNodes].some(node => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
-      if (!own || element.getClientRects().length === 0) continue;
-      const [a, b] = [luminance(rgb(getComputedStyle(element).color)), luminance(behind(element))];
-      const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-      if (ratio < 7) low.push(`${element.tagName}#${element.id} "${element.textContent}" ${ratio.toFixed(2)}:1`);
-    }
-    return low;
-  });
-}
+const lowContrast = page => page.evaluate(lowContrastTexts, { selector: "#switch, #board-view *" });
 
 // Whether the board view or the VGA image is up.
 const viewShown = page => page.evaluate(() => document.body.dataset.view);

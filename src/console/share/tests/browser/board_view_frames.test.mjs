@@ -10,6 +10,7 @@ import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import AxeBuilder from "@axe-core/playwright";
+import { lowContrastTexts } from "./contrast.mjs";
 import { decodePng } from "./png.mjs";
 
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -130,7 +131,7 @@ test("a phone follows the scores, the totals and the end, seen and heard", { tim
 // outside the viewport's width, a "Qu" on two lines, texts below 7:1
 // (computed colours), buttons under 44 x 44 CSS px.
 async function largePrintFaults(page) {
-  return page.evaluate(() => {
+  const faults = await page.evaluate(() => {
     const faults = [];
     const width = window.innerWidth;
     const shown = element => element.getClientRects().length > 0;
@@ -149,27 +150,9 @@ async function largePrintFaults(page) {
       const box = button.getBoundingClientRect();
       if (shown(button) && (box.width < 44 || box.height < 44)) faults.push(`button ${box.width}x${box.height}`);
     }
-    const rgb = text => text.match(/[\d.]+/g).map(Number);
-    const luminance = colour => colour.slice(0, 3).map(v => {
-      const c = v / 255;
-      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
-    const behind = element => {
-      for (let at = element; at; at = at.parentElement) {
-        const colour = rgb(getComputedStyle(at).backgroundColor);
-        if (colour.length < 4 || colour[3] > 0) return colour;
-      }
-      return [255, 255, 255];
-    };
-    for (const element of document.querySelectorAll("body *")) {
-      const own = [...element.childNodes].some(node => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
-      if (!own || !shown(element) || element.closest(".visually-hidden, .announcer")) continue;
-      const [a, b] = [luminance(rgb(getComputedStyle(element).color)), luminance(behind(element))];
-      const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-      if (ratio < 7) faults.push(`"${element.textContent}" ${ratio.toFixed(2)}:1`);
-    }
     return faults;
   });
+  return [...faults, ...await page.evaluate(lowContrastTexts, { selector: "body *", skip: ".visually-hidden, .announcer" })];
 }
 
 test("at 320 CSS px, 200 % text or 200 % zoom, every screen keeps to the width, 7:1 and 44 px", { timeout: 60000 }, async () => {

@@ -2,21 +2,12 @@
 // device's keyboard only for the initials), read at every screen through
 // the accessibility tree and checked by axe-core; its large print and its
 // reduced motion. The page's clock is the test's (page.clock).
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import AxeBuilder from "@axe-core/playwright";
-import { launch, readBoard, readPicture, servePage, waitForPicture } from "./web_rig.mjs";
+import { readBoard, readPicture, startRig, waitForPicture } from "./web_rig.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const rig = startRig();
 
 // A phone of 390 x 844 CSS px at 3 device pixels to one, whose picture can
 // be read back.
@@ -25,7 +16,7 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 // A page on a fixed wall clock whose live region's announcements are kept
 // as they come (the region itself keeps only the last few).
 async function openPage(options) {
-  const context = await browser.newContext(options);
+  const context = await rig.browser.newContext(options);
   const page = await context.newPage();
   await page.addInitScript(() => {
     window.__said = [];
@@ -38,7 +29,7 @@ async function openPage(options) {
   await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   return { context, page, errors };
 }
 
@@ -241,11 +232,11 @@ test("320 CSS px wide at 200 % zoom and at 200 % text: every control on the scre
     ["200 % text", { viewport: { width: 320, height: 640 }, hasTouch: true, isMobile: true }, true],
   ];
   for (const [what, options, largeText] of settings) {
-    const context = await browser.newContext(options);
+    const context = await rig.browser.newContext(options);
     const page = await context.newPage();
     if (largeText) await page.addInitScript(() => { document.documentElement.style.fontSize = "200%"; });
     await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
-    await page.goto(server.url);
+    await page.goto(rig.server.url);
     const check = async (screen) => assert.deepEqual(await page.evaluate(largePrintFaults), [], `${what}, ${screen}`);
     await waitForPicture(page, readPicture("screens/title"));
     for (const view of ["board view", "picture"]) {

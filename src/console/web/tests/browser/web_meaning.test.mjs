@@ -1,20 +1,11 @@
 // The module tells the page what each screen means: LexumoPage.describe
 // with the description's JSON text at every change, the final standings
 // before the ending.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, servePage } from "./web_rig.mjs";
+import { startRig } from "./web_rig.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const rig = startRig();
 
 // Records every description and the ending in the order the page is told.
 function recordTheTelling() {
@@ -38,11 +29,11 @@ const toldKind = (page, kind) =>
   page.waitForFunction((k) => window.__told.at(-1)?.kind === k, kind, { timeout: 20000 });
 
 test("every screen is described to the page, the final standings before the ending", async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await rig.browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(recordTheTelling);
   const page = await context.newPage();
   await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await toldKind(page, "title");
   await page.keyboard.press("a");
   await toldKind(page, "count");

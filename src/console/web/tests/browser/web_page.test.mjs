@@ -2,27 +2,18 @@
 // back from the canvas against the headless tests' pictures; the offline
 // copy; what the page asks of the network; a module that fails.
 // The page's clock is the test's (page.clock), so a round takes no time.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { SOURCE, launch, put, readBoard, readPicture, readStars, servePage, startOnePlayer, waitForPicture } from "./web_rig.mjs";
+import { SOURCE, put, readBoard, readPicture, readStars, reloadOffline, startRig, startOnePlayer, waitForPicture } from "./web_rig.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const rig = startRig();
 
 // A page on a fixed wall clock, its bells and wake locks counted, as every
 // page opened after it in its context.
 async function openPage(options = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  const context = await rig.browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
   await context.addInitScript(() => {
     window.__tones = [];
     const create = AudioContext.prototype.createOscillator;
@@ -102,7 +93,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   page.on("request", (request) => requests.push(request.url()));
   page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await waitForPicture(page, readPicture("screens/title"));
   await page.keyboard.press("a");
   await waitForPicture(page, readPicture("players/count"));
@@ -137,7 +128,7 @@ test("a whole game with the keyboard: every screen, the bells, the standings, fu
   await page.waitForSelector("#ending:not([hidden])");
   assert.deepEqual(await page.locator("#standings li").allTextContents(), ["X 99999", "AB -2"]);
   assert.deepEqual(await page.evaluate(() => [window.__wakeLocks.taken, window.__wakeLocks.released]), [2, 2], "each round held the screen on once");
-  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), [], "nothing asked of anywhere else");
+  assert.deepEqual(requests.filter((url) => !url.startsWith(rig.server.url)), [], "nothing asked of anywhere else");
   assert.deepEqual(errors, [], "no errors, none from the page's content security policy");
   assert.deepEqual(await context.cookies(), [], "no cookies");
   await context.close();
@@ -158,13 +149,13 @@ test("the same boards as the Linux build for the same wall clock and title key",
     const moment = Date.UTC(2026, 11, 21, h, m, s, hh * 10);
     // Two device pixels to one: every glyph line of the faces has a canvas
     // row of its own to be read from, whatever the page's controls take.
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2, timezoneId: "UTC" });
+    const context = await rig.browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2, timezoneId: "UTC" });
     const page = await context.newPage();
     // The clock stands still but for the get-ready pause, as the headless
     // clock of the native tests does.
     await page.clock.install({ time: moment - 1000 });
     await page.clock.pauseAt(moment);
-    await page.goto(server.url);
+    await page.goto(rig.server.url);
     await startOnePlayer(page, "ab", key);
     // The pause's timer may be due a millisecond late: in the same hundredth.
     await page.clock.runFor(2005);
@@ -188,7 +179,7 @@ function seen(state) {
 
 test("a page hidden during a round takes the screen's wake lock again when it is seen", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await startOnePlayer(page, "zz");
   await page.clock.runFor(3000);
   await page.waitForFunction(() => window.__wakeLocks.taken === 1);
@@ -210,7 +201,7 @@ async function waitForStars(page, count) {
 
 test("a page hidden for 60 s mid-round: the stars due come at once when it is seen, time's up 180 s after the start", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await startOnePlayer(page, "hd");
   await page.clock.runFor(2005);  // the get-ready pause: the round begins
   await page.clock.runFor(60_000);
@@ -229,7 +220,7 @@ test("a page hidden for 60 s mid-round: the stars due come at once when it is se
 
 test("300 characters pasted into the initials line: at most five bells, the first three are the initials", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await waitForPicture(page, readPicture("screens/title"));
   await page.keyboard.press("a");
   await page.keyboard.press("1");
@@ -247,7 +238,7 @@ test("300 characters pasted into the initials line: at most five bells, the firs
 
 test("after a reload the last standings are still offered", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await startOnePlayer(page, "zz");
   await playRound(page);
   await enterScores(page, ["ZZ "], ["12"]);
@@ -282,7 +273,7 @@ for (const [how, refuse] of Object.entries(REFUSING_STORAGE)) {
   test(`storage ${how}: the game goes on to the totals, says once that the standings are not kept, offers the latest`, async () => {
     const { context, page } = await openPage();
     await page.addInitScript(refuse);
-    await page.goto(server.url);
+    await page.goto(rig.server.url);
     await startOnePlayer(page, "no");
     assert.equal(await page.isVisible("#not-kept"), false, "nothing to say before a write");
     await playRound(page);
@@ -317,7 +308,7 @@ test("leaving: Back and closing ask first from the player count to Q, and at no 
   const { context, page } = await openPage();
   const asked = questionsAsked(page);
   await page.goto("about:blank");
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await waitForPicture(page, readPicture("screens/title"));
   await page.keyboard.press("a");
   await waitForPicture(page, readPicture("players/count"));
@@ -329,7 +320,7 @@ test("leaving: Back and closing ask first from the player count to Q, and at no 
   await page.waitForFunction(() => window.__wakeLocks.taken === 1);
   await page.goBack({ timeout: 1000 }).catch(() => {});
   assert.deepEqual(asked, ["beforeunload"]);
-  assert.equal(page.url(), server.url, "the round goes on");
+  assert.equal(page.url(), rig.server.url, "the round goes on");
   await page.close({ runBeforeUnload: true });
   await page.waitForTimeout(200);
   assert.deepEqual(asked, ["beforeunload", "beforeunload"]);
@@ -339,11 +330,11 @@ test("leaving: Back and closing ask first from the player count to Q, and at no 
 
 test("two tabs: the second says the game is open elsewhere and takes it over; the first stops; one writes", async () => {
   const { context, page: first } = await openPage();
-  await first.goto(server.url);
+  await first.goto(rig.server.url);
   await startOnePlayer(first, "one");
   await first.clock.runFor(3000);
   const second = await context.newPage();
-  await second.goto(server.url);
+  await second.goto(rig.server.url);
   await second.waitForSelector("#elsewhere:not([hidden])");
   assert.equal(await second.textContent("#elsewhere-text"), "LEXUMO 91 is open in another tab.");
   assert.equal(await second.evaluate(() => typeof Module), "undefined", "no second game starts by itself");
@@ -367,11 +358,7 @@ test("two tabs: the second says the game is open elsewhere and takes it over; th
 
 test("offline: after one visit the page loads and plays a round with no network", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await waitForPicture(page, readPicture("screens/title"));
-  await context.setOffline(true);
-  await page.reload();
+  await reloadOffline(context, page, rig.server.url);
   await startOnePlayer(page, "off");
   await playRound(page);
   await context.close();
@@ -379,7 +366,7 @@ test("offline: after one visit the page loads and plays a round with no network"
 
 test("under reduced motion the picture holds still: the title's blinking text lit in every phase", async () => {
   const { context, page } = await openPage({ reducedMotion: "reduce" });
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   const title = readPicture("screens/title");
   await waitForPicture(page, title, null, 20000, true);
   // Through both blink phases of the text and the cursor.
@@ -393,7 +380,7 @@ test("under reduced motion the picture holds still: the title's blinking text li
 test("a module that fails to load says so on the page in one line", async () => {
   const { context, page } = await openPage();
   await page.route("**/lexumo91.wasm", (route) => route.fulfill({ status: 404, body: "" }));
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await page.waitForFunction(() => /could not start/.test(document.getElementById("status").textContent));
   const text = await page.textContent("#status");
   assert.equal(text.split("\n").length, 1);

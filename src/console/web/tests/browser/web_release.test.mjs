@@ -2,7 +2,7 @@
 // HTTPS server whose certificate is for a name that is not localhost,
 // signed by a certificate authority made for the test; chromium trusts the
 // authority's key alone and finds the name on loopback.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createHash, X509Certificate } from "node:crypto";
@@ -10,7 +10,7 @@ import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:https";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
-import { TYPES, launch, readPicture, startOnePlayer, waitForPicture } from "./web_rig.mjs";
+import { TYPES, launch, readPicture, reloadOffline, startOnePlayer, startRig, waitForPicture } from "./web_rig.mjs";
 
 const NAME = "lexumo.test";
 const PATH = "/games/lexumo/";
@@ -55,23 +55,19 @@ async function serveRelease(folder, { key, chain }) {
   return { url: `https://${NAME}:${server.address().port}${PATH}`, outside, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-let server;
-let browser;
-before(async () => {
+const rig = startRig(async () => {
   const site = join(work, "site");
   execFileSync("unzip", ["-q", process.env.LEXUMO_WEB_RELEASE, "-d", site]);
   const keys = certificates();
-  server = await serveRelease(site, keys);
-  browser = await launch([`--ignore-certificate-errors-spki-list=${keys.pin}`, `--host-resolver-rules=MAP ${NAME} 127.0.0.1`]);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+  return {
+    server: await serveRelease(site, keys),
+    browser: await launch([`--ignore-certificate-errors-spki-list=${keys.pin}`, `--host-resolver-rules=MAP ${NAME} 127.0.0.1`]),
+  };
 });
 
 // A page whose wake lock requests are noted with their answers.
 async function openPage() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await rig.browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
     window.__wakeLocks = [];
     const request = navigator.wakeLock?.request.bind(navigator.wakeLock);
@@ -88,11 +84,11 @@ async function openPage() {
 
 test("over HTTPS under a sub-path: the title, the service worker, the icons at their sizes, nothing asked outside", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
+  await page.goto(rig.server.url);
   await waitForPicture(page, readPicture("screens/title"));
   assert.equal(await page.evaluate(() => window.isSecureContext), true);
   const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope);
-  assert.equal(scope, server.url);
+  assert.equal(scope, rig.server.url);
   const icons = await page.evaluate(async () => {
     const manifest = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
     const wanted = manifest.icons.filter((icon) => icon.type === "image/png");
@@ -107,17 +103,13 @@ test("over HTTPS under a sub-path: the title, the service worker, the icons at t
   assert.deepEqual(icons.map(([src, sizes, seen]) => [src, seen]), icons.map(([src, sizes]) => [src, sizes]));
   assert.deepEqual(icons.map(([, sizes]) => sizes).sort(), ["180x180", "192x192", "512x512", "512x512"]);
   assert.ok(icons.some(([, , , purpose]) => purpose === "maskable"), "one icon for a mask");
-  assert.deepEqual(server.outside, []);
+  assert.deepEqual(rig.server.outside, []);
   await context.close();
 });
 
 test("over HTTPS: a reload offline plays a round, with the wake lock granted", async () => {
   const { context, page } = await openPage();
-  await page.goto(server.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await waitForPicture(page, readPicture("screens/title"));
-  await context.setOffline(true);
-  await page.reload();
+  await reloadOffline(context, page, rig.server.url);
   await startOnePlayer(page, "net");
   await page.clock.runFor(3000);
   await page.waitForFunction(() => window.__wakeLocks.length > 0);

@@ -1,6 +1,8 @@
 // What the web page's browser tests share: a static server for the built
-// page on loopback that notes every request, the expected pictures of the
-// headless tests, and a check of the canvas against one, dot for dot.
+// page on loopback that notes every request, the server and chromium of a
+// test file, the expected pictures of the headless tests, and a check of
+// the canvas against one, dot for dot.
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { readFileSync, existsSync } from "node:fs";
 import { join, extname } from "node:path";
@@ -38,6 +40,19 @@ export function launch(args = []) {
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", ...args],
   });
+}
+
+// The server and the browser of a test file's tests: `start` gives them
+// (the built page on loopback by default) before the first test; both are
+// closed after the last.
+export function startRig(start = async () => ({ server: await servePage(), browser: await launch() })) {
+  const rig = {};
+  before(async () => Object.assign(rig, await start()));
+  after(async () => {
+    await rig.browser?.close();
+    await rig.server?.close();
+  });
+  return rig;
 }
 
 // Code page 437 as Unicode, as the pictures write it.
@@ -242,6 +257,16 @@ export async function waitForPicture(page, picture, cursor = null, limit = 20000
     if (Date.now() > end) throw new Error("the canvas does not show the picture: " + JSON.stringify(last));
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// After one visit to `url` (the service worker ready, the title shown), the
+// page reloaded with the network gone.
+export async function reloadOffline(context, page, url) {
+  await page.goto(url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitForPicture(page, readPicture("screens/title"));
+  await context.setOffline(true);
+  await page.reload();
 }
 
 // From the title, one player with `initials`: the title taken by `key`,
