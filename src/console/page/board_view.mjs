@@ -47,6 +47,14 @@ function clockText(left) {
   return Math.floor(seconds / 60) + ":" + String(seconds % 60).padStart(2, "0");
 }
 
+// A screen line that asks for the line being typed, without the letters
+// typed after it: the labelled entry shows them.
+function withoutEcho(line, promptLines, entry) {
+  const typed = tidy(entry ?? "");
+  const asks = promptLines.some(prompt => prompt && line.startsWith(prompt + " "));
+  return asks && typed && line.endsWith(" " + typed) ? line.slice(0, -typed.length).trimEnd() : line;
+}
+
 // The label of the line being typed, or "" when none is.
 function entryLabel(meaning) {
   if (meaning.kind === "initials" && meaning.player) return "Initials of player " + meaning.player;
@@ -150,7 +158,8 @@ export function createBoardView(element, { announcer }) {
     const message = kind === "error" && meaning.message ? [meaning.message] : [];
     // The prompt is shown below the lines, not among them as well.
     const promptLines = (meaning.prompt ?? "").split("\n").map(tidy);
-    const screenLines = (meaning.lines ?? []).map(tidy).filter(line => line && !promptLines.includes(line));
+    const screenLines = (meaning.lines ?? []).map(line => withoutEcho(tidy(line), promptLines, meaning.entry))
+      .filter(line => line && !promptLines.includes(line));
     paragraphs(lines, LINES_KINDS.includes(kind) ? [...screenLines, ...message] : []);
     lines.hidden = lines.childElementCount === 0;
     paragraphs(rules, kind === "scores" ? (meaning.rules ?? []).map(tidy).filter(Boolean) : []);

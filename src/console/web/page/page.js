@@ -179,7 +179,6 @@ var LexumoPage = (() => {
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     download.href = downloadUrl;
-    download.hidden = false;
     latest = bytes;
   }
 

@@ -211,6 +211,18 @@ test("a prompt that stands on the screen is shown once, below the screen's lines
   await context.close();
 });
 
+test("the initials typed are shown once, in the labelled entry, and the screen still asks for them", { timeout: 30000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const stream = await handFed(page);
+  await page.goto(url);
+  const lines = ["INITIALS OF PLAYER # 1 ? AB", "INITIALS OF PLAYER # 2 ? cd"];
+  await stream.send([{ kind: "initials", round: 0, player: "2", entry: "cd", lines, prompt: "INITIALS OF PLAYER # 2" }]);
+  assert.deepEqual(await visibleText(page, "#board-view p"),
+                   ["Initials of player 2 cd", "INITIALS OF PLAYER # 1 ? AB", "INITIALS OF PLAYER # 2 ?"]);
+  await context.close();
+});
+
 test("a tap on a tile does nothing; Tab reaches the switch, which shows its focus, and Enter switches", { timeout: 30000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();

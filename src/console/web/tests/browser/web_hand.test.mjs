@@ -60,13 +60,15 @@ async function downloaded(page) {
 
 // From the get-ready screen through the round to the scores: the board
 // view's cells against the picture's board, the waits by "Continue", a
-// stray tap on the view no key. Gives the board.
+// stray tap on the view no key. Gives the board and where the picture
+// stands during the round.
 async function playRound(page, round) {
   await readScreen(page, `get ready ${round}`, ["GET READY"]);
   await page.clock.runFor(3000);
   await shown(page, "round");
   const cells = await page.locator("#board-view td").allTextContents();
   assert.equal(cells.join(" "), await readBoard(page), "the board view's cells are the picture's board");
+  const stage = await page.locator("#stage").boundingBox();
   await readScreen(page, `round ${round}`, [`Round ${round}`, 'table "Board"', "left"]);
   await page.clock.runFor(181_000);
   await shown(page, "timeup");
@@ -78,7 +80,7 @@ async function playRound(page, round) {
   assert.deepEqual(await page.locator("#board-view td").allTextContents(), cells, "the last board is the round's");
   await tapButton(page, "Continue");
   await shown(page, "scores");
-  return cells;
+  return { cells, stage };
 }
 
 // Each player's points by the keypad; the line keeps what is typed.
@@ -128,7 +130,7 @@ test("a whole game by taps on a phone, read at every screen through the accessib
   }
   assert.equal(await page.evaluate(() => document.getElementById("entry").inputMode), "text");
 
-  const boards = [await playRound(page, 1)];
+  const rounds = [await playRound(page, 1)];
   await enterPoints(page, [["AB", ["-", "3"], "-3"], ["X", ["2", ".", "5", "5", "Delete"], "2.5"]]);
   await shown(page, "totals");
   await readScreen(page, "totals 1", ['list "Totals"', "AB -3", "X 2.5"]);
@@ -149,7 +151,8 @@ test("a whole game by taps on a phone, read at every screen through the accessib
   assert.deepEqual(order, [...ahead.slice(1), ...ahead.slice(0, -1).reverse(), "The game solid"]);
   await tapButton(page, "Play on");
 
-  boards.push(await playRound(page, 2));
+  rounds.push(await playRound(page, 2));
+  assert.deepEqual(rounds[1].stage, rounds[0].stage, "the picture stays put once the standings can be downloaded");
   await enterPoints(page, [["AB", ["1", "0"], "10"], ["X", ["0"], "0"]]);
   await shown(page, "totals");
   await readScreen(page, "totals 2", ['list "Totals"', "AB 7", "X 2.5"]);
@@ -157,6 +160,7 @@ test("a whole game by taps on a phone, read at every screen through the accessib
   await tapButton(page, "Quit");
 
   await page.waitForSelector("#ending:not([hidden])");
+  const boards = rounds.map((played) => played.cells);
   await readScreen(page, "final standings", ['list "Final standings"', "AB 7", "X 2.5", 'button "New game"']);
   const round = (n, points) => [
     "Get ready", `Round ${n} starts`, ...[0, 1, 2, 3].map((row) => `Row ${row + 1}: ${boards[n - 1].slice(4 * row, 4 * row + 4).join(", ")}`),

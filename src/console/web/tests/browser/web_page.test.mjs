@@ -245,7 +245,7 @@ test("after a reload the last standings are still offered", async () => {
   await waitForPicture(page, totals([["ZZ ", " 12"]]));
   await page.reload();
   await waitForPicture(page, readPicture("screens/title"));
-  await page.waitForSelector("#download:not([hidden])");
+  await page.waitForSelector("#download[href]");
   assert.equal(await downloaded(page), "\"ZZ \",12\r\n");
   await context.close();
 });
@@ -351,7 +351,7 @@ test("two tabs: the second says the game is open elsewhere and takes it over; th
   await enterScores(second, ["TWO"], ["5"]);
   await waitForPicture(second, totals([["TWO", " 5"]]));
   await second.reload();
-  await second.waitForSelector("#download:not([hidden])");
+  await second.waitForSelector("#download[href]");
   assert.equal(await downloaded(second), "\"TWO\",5\r\n");
   await context.close();
 });
