@@ -234,10 +234,20 @@ test("320 CSS px wide at 200 % zoom and at 200 % text: every control on the scre
   for (const [what, options, largeText] of settings) {
     const context = await rig.browser.newContext(options);
     const page = await context.newPage();
-    if (largeText) await page.addInitScript(() => { document.documentElement.style.fontSize = "200%"; });
+    // Set once the page's own <html> is there: before it is parsed there is
+    // no root to set it on.
+    if (largeText) {
+      await page.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+        document.documentElement.style.fontSize = "200%";
+      }));
+    }
     await page.clock.install({ time: new Date(2026, 11, 21, 10, 0, 0) });
     await page.goto(rig.server.url);
-    const check = async (screen) => assert.deepEqual(await page.evaluate(largePrintFaults), [], `${what}, ${screen}`);
+    const rootSize = largeText ? "32px" : "16px";
+    const check = async (screen) => {
+      assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).fontSize), rootSize, `${what}, ${screen}`);
+      assert.deepEqual(await page.evaluate(largePrintFaults), [], `${what}, ${screen}`);
+    };
     await waitForPicture(page, readPicture("screens/title"));
     for (const view of ["board view", "picture"]) {
       await check(`title, ${view}`);
