@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/vga/text_image.h"
 #include "console/vga/vga_font.h"
 #include "console/vga/vga_palette.h"
 
@@ -30,7 +31,7 @@ constexpr std::string_view LETTERS = "LEXU";
 
 // The letters two by two in dots, each in a cell of nine glyph dots, as the
 // VGA's text mode has them, each dot two dots wide: lit or not.
-constexpr int CELL_DOTS = 9;
+using lexumo::CELL_DOTS;
 
 struct Dots {
     int width = 2 * 2 * CELL_DOTS;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "console/description_text.h"
 #include "console/time_of_day.h"

@@ -13,7 +13,6 @@
 #include "console/posix/wake_timer.h"
 #include "console/vga/image_scale.h"
 #include "console/vga/text_image.h"
-#include "console/vga/vga_blink.h"
 #include "console/vga/vga_font.h"
 #include "console/vga/vga_presenter.h"
 #include "pc_speaker.h"
