@@ -11,8 +11,9 @@ int BellQueue::pending(Instant now) const {
 }
 
 bool BellQueue::add(Instant now) {
-    if (pending(now) >= BELLS_PENDING) return false;
-    lastStart_ = pending(now) > 0 ? *lastStart_ + spacing_ : now;
+    const int queued = pending(now);
+    if (queued >= BELLS_PENDING) return false;
+    lastStart_ = queued > 0 ? *lastStart_ + spacing_ : now;
     ++waiting_;
     return true;
 }

@@ -2,9 +2,9 @@
 
 #include <map>
 #include <optional>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.h"

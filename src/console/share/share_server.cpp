@@ -116,8 +116,7 @@ Backlog backlogOf(int fd, bool unsent) {
 // One open stream.
 struct Viewer {
     std::string id;  // the page's own, which its word that it is alive names
-    ShareSnapshot shown{};
-    bool hasShown = false;
+    std::shared_ptr<const ShareSnapshot> shown;  // the image last sent, none yet when null
     StreamPace pace;
     StallWatch watch;
     Instant aliveAt;
@@ -467,9 +466,8 @@ Instant ShareServer::State::keepViewer(int fd, Connection& connection, const Pub
             connection.out = endEvent(snapshot.serial);
             break;
         case StreamStep::Frame:
-            connection.out = asked(viewer, now) + frameEvent(snapshot, viewer.hasShown ? &viewer.shown : nullptr, now);
-            viewer.shown = snapshot;
-            viewer.hasShown = true;
+            connection.out = asked(viewer, now) + frameEvent(snapshot, viewer.shown.get(), now);
+            viewer.shown = published.latest;
             break;
         case StreamStep::Beat:
             connection.out = asked(viewer, now);

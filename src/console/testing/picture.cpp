@@ -153,8 +153,7 @@ Picture::Picture(int screenWidth, int background) {
 
 Picture& Picture::put(int row, int column, std::string_view text, int foreground, int background) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        const std::size_t length = glyphLength(static_cast<unsigned char>(text[i]));
         at(row, column++) = Cell{cp437Of(text.substr(i, length)), static_cast<std::uint8_t>(foreground % 16),
                                  static_cast<std::uint8_t>(background % 8), foreground >= 16};
         i += length;
